@@ -194,8 +194,10 @@ void LanguageClient::write(const Entry &entry, const QString &text)
     case Property::ColumnTitle: {
         QAbstractItemModel *model = static_cast<QTableView *>(object)->model();
         const int column = model ? findColumn(*model, entry.part) : -1;
+        // The title shown is the display role; a model may refuse the edit
+        // role that setHeaderData writes by default.
         if (column >= 0)
-            model->setHeaderData(column, Qt::Horizontal, text);
+            model->setHeaderData(column, Qt::Horizontal, text, Qt::DisplayRole);
         break;
     }
     default:

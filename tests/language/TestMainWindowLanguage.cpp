@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "Dataset.h"
+#include "DbGrid.h"
 #include "DesignedLexicon.h"
 #include "LangFlagsCombo.h"
 #include "LanguageEngine.h"
@@ -39,6 +40,17 @@ QString polishText(const QString &key)
                            : QString();
 }
 
+// The title a grid shows over the column of a field.
+QString columnTitle(const DbGrid &grid, const QString &field)
+{
+    const QAbstractItemModel &model = *grid.model();
+    for (int column = 0; column < model.columnCount(); ++column) {
+        if (model.headerData(column, Qt::Horizontal, Qt::UserRole).toString() == field)
+            return model.headerData(column, Qt::Horizontal).toString();
+    }
+    return {};
+}
+
 } // namespace
 
 class TestMainWindowLanguage : public QObject
@@ -58,6 +70,8 @@ void TestMainWindowLanguage::pickingPolishIsStoredAndComesBackAfterRestart()
 {
     const QString polishReport = polishText(QStringLiteral("btnRaport.text"));
     QVERIFY(!polishReport.isEmpty());
+    const QString polishColumn = polishText(QStringLiteral("JvDBUGTempObjects.column.NAZWA_DEV"));
+    QVERIFY(!polishColumn.isEmpty());
     ProgramFolder folder;
     {
         auto window = startProgram(folder);
@@ -73,6 +87,7 @@ void TestMainWindowLanguage::pickingPolishIsStoredAndComesBackAfterRestart()
         QCOMPARE(bannerSeen(*window), window->imgPL);
         QCOMPARE(window->focusWidget(), window->ButtonConnect);
         QCOMPARE(window->btnRaport->text(), polishReport);
+        QCOMPARE(columnTitle(*window->JvDBUGTempObjects, QStringLiteral("NAZWA_DEV")), polishColumn);
         QVERIFY(window->DesignedLexicon1->item(2) != QLatin1String("Cycle monitor"));
         window->close();
     }
@@ -84,6 +99,7 @@ void TestMainWindowLanguage::pickingPolishIsStoredAndComesBackAfterRestart()
     QCOMPARE(restarted->GetActLangNbr(), 1);
     QCOMPARE(bannerSeen(*restarted), restarted->imgPL);
     QCOMPARE(restarted->btnRaport->text(), polishReport);
+    QCOMPARE(columnTitle(*restarted->JvDBUGTempObjects, QStringLiteral("NAZWA_DEV")), polishColumn);
 }
 
 void TestMainWindowLanguage::storedPositionOutsideTheListGivesEnglish_data()
