@@ -2,6 +2,7 @@
 
 #include "CsvExport.h"
 #include "JpegExport.h"
+#include "LanguageClient.h"
 #include "OdsExport.h"
 #include "PageRenderer.h"
 #include "PdfExport.h"
@@ -11,6 +12,7 @@
 #include "SimpleTextExport.h"
 #include "XlsExport.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -102,6 +104,9 @@ ReportPreview::ReportPreview(ReportEngine &engine, QWidget *parent) : QDialog(pa
     layout->setSpacing(0);
     layout->addWidget(buildToolBar());
     layout->addWidget(scroller, 1);
+    // The preview speaks the program's language: the client puts its texts
+    // in place at once, before the page count is written from its format.
+    new platform::LanguageClient(*this);
     refreshPages();
 }
 
@@ -119,17 +124,17 @@ QWidget *ReportPreview::buildToolBar()
     exportButton->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(exportButton);
     menu->setObjectName(QStringLiteral("PreviewExportMenu"));
-    addExport(menu, tr("PDF file"), QStringLiteral("Acrobat Reader (*.pdf)"),
-              [] { return std::make_unique<PdfExport>(); });
-    addExport(menu, tr("Excel 97-2003 workbook"), QStringLiteral("Microsoft Excel (*.xls)"),
-              [] { return std::make_unique<XlsExport>(); });
-    addExport(menu, tr("OpenDocument spreadsheet"), QStringLiteral("Open Office Calc (*.ods)"),
-              [] { return std::make_unique<OdsExport>(); });
-    addExport(menu, tr("Semicolon-separated text"), QStringLiteral("CSV (*.csv *.txt)"),
-              [] { return std::make_unique<CsvExport>(); });
-    addExport(menu, tr("JPEG picture"), QStringLiteral("JPEG (*.jpg)"),
+    addExport(menu, QStringLiteral("PreviewExportPDF"), tr("PDF file"),
+              QStringLiteral("Acrobat Reader (*.pdf)"), [] { return std::make_unique<PdfExport>(); });
+    addExport(menu, QStringLiteral("PreviewExportXLS"), tr("Excel 97-2003 workbook"),
+              QStringLiteral("Microsoft Excel (*.xls)"), [] { return std::make_unique<XlsExport>(); });
+    addExport(menu, QStringLiteral("PreviewExportODS"), tr("OpenDocument spreadsheet"),
+              QStringLiteral("Open Office Calc (*.ods)"), [] { return std::make_unique<OdsExport>(); });
+    addExport(menu, QStringLiteral("PreviewExportCSV"), tr("Semicolon-separated text"),
+              QStringLiteral("CSV (*.csv *.txt)"), [] { return std::make_unique<CsvExport>(); });
+    addExport(menu, QStringLiteral("PreviewExportJPEG"), tr("JPEG picture"), QStringLiteral("JPEG (*.jpg)"),
               [] { return std::make_unique<JpegExport>(); });
-    addExport(menu, tr("Plain text"), QStringLiteral("Text (*.txt)"),
+    addExport(menu, QStringLiteral("PreviewExportText"), tr("Plain text"), QStringLiteral("Text (*.txt)"),
               [] { return std::make_unique<SimpleTextExport>(); });
     exportButton->setMenu(menu);
     row->addWidget(exportButton);
@@ -159,6 +164,10 @@ QWidget *ReportPreview::buildToolBar()
     pageNumber->setObjectName(QStringLiteral("PreviewPageNumber"));
     pageCount = new QLabel(bar);
     pageCount->setObjectName(QStringLiteral("PreviewPageCount"));
+    // Never shown: it carries the translated form of the page count.
+    pageCountFormat = new QLabel(tr("of %1"), bar);
+    pageCountFormat->setObjectName(QStringLiteral("PreviewPageCountFormat"));
+    pageCountFormat->hide();
     QToolButton *next = toolButton(QStringLiteral("PreviewNext"), QStringLiteral(">"), bar);
     QToolButton *last = toolButton(QStringLiteral("PreviewLast"), QStringLiteral(">|"), bar);
     connect(first, &QToolButton::clicked, this, [this] { goToPage(0); });
@@ -176,11 +185,16 @@ QWidget *ReportPreview::buildToolBar()
     return bar;
 }
 
-void ReportPreview::addExport(QMenu *menu, const QString &caption, const QString &filter,
-                              std::function<std::unique_ptr<ReportExport>()> create)
+// The action belongs to the preview, not to the menu, so that the preview's
+// language client translates it; the save dialog is titled with its text.
+void ReportPreview::addExport(QMenu *menu, const QString &objectName, const QString &caption,
+                              const QString &filter, std::function<std::unique_ptr<ReportExport>()> create)
 {
-    menu->addAction(caption, this, [this, caption, filter, create] {
-        const QString file = QFileDialog::getSaveFileName(this, caption, QString(), filter, nullptr,
+    auto *action = new QAction(caption, this);
+    action->setObjectName(objectName);
+    menu->addAction(action);
+    connect(action, &QAction::triggered, this, [this, action, filter, create] {
+        const QString file = QFileDialog::getSaveFileName(this, action->text(), QString(), filter, nullptr,
                                                           QFileDialog::DontConfirmOverwrite);
         if (file.isEmpty())
             return;
@@ -244,7 +258,7 @@ void ReportPreview::refreshPages()
         const QSignalBlocker blocker(pageNumber);
         pageNumber->setRange(pages > 0 ? 1 : 0, pages);
     }
-    pageCount->setText(tr("of %1").arg(pages));
+    pageCount->setText(pageCountFormat->text().arg(pages));
     goToPage(std::min(currentPage(), std::max(0, pages - 1)));
 }
 

@@ -37,10 +37,11 @@ private:
     QScrollArea *scroller;
     QSpinBox *pageNumber;
     QLabel *pageCount;
+    QLabel *pageCountFormat;
     QComboBox *zoomBox;
 
     QWidget *buildToolBar();
-    void addExport(QMenu *menu, const QString &caption, const QString &filter,
+    void addExport(QMenu *menu, const QString &objectName, const QString &caption, const QString &filter,
                    std::function<std::unique_ptr<ReportExport>()> create);
     void printPages();
     void setUpPage();

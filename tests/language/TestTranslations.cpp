@@ -3,6 +3,8 @@
 #include "LanguageEngine.h"
 #include "LanguageFile.h"
 #include "MainUniQEV.h"
+#include "ReportEngine.h"
+#include "ReportPreview.h"
 #include "UEditMyName.h"
 #include "UnChart.h"
 #include "UnProgres.h"
@@ -26,15 +28,16 @@ namespace
 const QStringList TranslatedCodes = {"pl", "de", "fr", "es", "ru"};
 
 // The program's translated windows as start-up creates them, the main
-// window first so that its engine is the application's.
+// window first so that its engine is the application's, and the report
+// preview that the main window's "Report" opens.
 struct TranslatedWindows {
     TranslatedWindows()
         : main(QStringLiteral(QEV_RESOURCES_DIR), stateDir.filePath(QStringLiteral("ZorviQEV.cfp"))),
-          textEntry(&main), chart(&main), progress(&main), confirmation(&main)
+          textEntry(&main), chart(&main), progress(&main), confirmation(&main), preview(reports, &main)
     {
     }
 
-    QList<QWidget *> all() { return {&main, &textEntry, &chart, &progress, &confirmation}; }
+    QList<QWidget *> all() { return {&main, &textEntry, &chart, &progress, &confirmation, &preview}; }
 
     QTemporaryDir stateDir;
     TMainUniQEVForm main;
@@ -42,6 +45,8 @@ struct TranslatedWindows {
     TWykresForm chart;
     TProgresForm progress;
     TPytForm confirmation;
+    report::ReportEngine reports;
+    report::ReportPreview preview;
 };
 
 const LanguageClient *clientOf(const QWidget &window)
