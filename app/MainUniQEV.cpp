@@ -67,7 +67,7 @@ std::unique_ptr<QImage> loadPlaceholderPhoto(const QString &path)
 TMainUniQEVForm::TMainUniQEVForm(const QString &programFolder, const QString &stateFile, QWidget *parent)
     : QWidget(parent), FDConnection1(std::make_unique<store::Connection>()),
       m_programFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder),
-      m_photoCells(std::make_unique<PhotoCellCache>())
+      m_photoCells(std::make_unique<PhotoCellCache>([this](int objectId) { return readPhoto(objectId); }))
 {
     setObjectName(QStringLiteral("MainUniQEVForm"));
     setWindowTitle(QStringLiteral("ZORVIK S. A.   v.1.32"));

@@ -50,6 +50,8 @@ void TMainUniQEVForm::setUpGrids()
                                     {QStringLiteral("REZC"), tr("Result comment"), 301, Kind::SmallText}});
     JvDBUGTempObjects->setDataset(FDQObiekty);
     JvDBUGTemp_details->setDataset(FDQWyniki);
+    connect(m_photoCells.get(), &PhotoCellCache::pictureReady, JvDBUGTempObjects->viewport(),
+            qOverload<>(&QWidget::update));
 
     JvDBUGTempObjects->OnUserSort = [this](const QString &f, bool asc) {
         return jvdbGrHobjectsUserSort(f, asc);
@@ -285,8 +287,9 @@ void TMainUniQEVForm::drawPicture(QPainter &painter, const QRect &cell, const QI
     painter.drawImage(target, picture);
 }
 
-// Photos are drawn at the cell's size, from the cache where possible; a
-// photo that cannot be read or is not a JPEG gives the placeholder.
+// Photos are drawn at the cell's size from the cache; one not decoded yet
+// leaves the cell empty until it is ready. A photo that cannot be read or
+// is not a JPEG gives the placeholder.
 void TMainUniQEVForm::JvDBUGTempObjectsDrawColumnCell(QPainter &painter, const QRect &cell, int row,
                                                       const GridColumn &column)
 {
@@ -299,11 +302,10 @@ void TMainUniQEVForm::JvDBUGTempObjectsDrawColumnCell(QPainter &painter, const Q
     QImage picture;
     if (!FDQObiekty->valueAt(row, column.field).isNull()) {
         const int objectId = FDQObiekty->valueAt(row, QStringLiteral("IDOB")).toInt();
-        try {
-            picture = m_photoCells->picture(objectId, box, [&] { return readPhoto(objectId); });
-        } catch (const std::exception &) {
-            picture = {};
-        }
+        const std::optional<QImage> decoded = m_photoCells->picture(objectId, box);
+        if (!decoded)
+            return;
+        picture = *decoded;
     }
     if (picture.isNull())
         picture = placeholderFor(box);

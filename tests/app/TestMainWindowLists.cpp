@@ -52,7 +52,8 @@ QList<int> marks(const DbGrid &grid, const QString &field)
     return values;
 }
 
-// What the object list draws in the photo cell of a row.
+// What the object list draws in the photo cell of a row. A photo not yet
+// decoded leaves the cell empty; the tests draw again until it is ready.
 QImage drawnPhotoCell(TMainUniQEVForm &window, int row)
 {
     QImage cell(47, 27, QImage::Format_RGB32);
@@ -135,6 +136,34 @@ void TestMainWindowLists::sortIsRememberedAcrossRefreshes()
     QCOMPARE(window->LastSortString[2], QStringLiteral("DANE2 asc "));
     QCOMPARE(objects.horizontalHeader()->sortIndicatorSection(), 2);
     QCOMPARE(objects.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+void TestMainWindowLists::readingsShowAsPlainNumbers_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<double>("reading");
+    QTest::addColumn<QString>("shown");
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTest::newRow("thousands, English") << english << 1080.0 << QStringLiteral("1080");
+    QTest::newRow("thousands, German") << german << 1995.0 << QStringLiteral("1995");
+    QTest::newRow("fraction, English") << english << 12.5 << QStringLiteral("12.5");
+    QTest::newRow("fraction, German") << german << 12.5 << QStringLiteral("12,5");
+}
+
+void TestMainWindowLists::readingsShowAsPlainNumbers()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(double, reading);
+    QFETCH(QString, shown);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    ProgramFolder folder;
+    folder.addResult(folder.addObject(1, QStringLiteral("Bella")), day(1), reading);
+    const auto window = openMainWindow(folder);
+
+    QCOMPARE(columnTexts(*window->JvDBUGTemp_details, "DANE2"), QStringList{shown});
 }
 
 void TestMainWindowLists::markTitleSetsAllMarksInTurnAndNeverSorts_data()
@@ -275,12 +304,12 @@ void TestMainWindowLists::chosenPhotoIsStoredUnchangedAndDrawnAnew()
     answerPhotoDialog(*window, redFile);
     clickCell(*window->JvDBUGTempObjects, 0, 0);
     QCOMPARE(storedPhoto(*window, bella), red);
-    QVERIFY(near(drawnPhotoCell(*window, 0).pixelColor(23, 13), Qt::red));
+    QTRY_VERIFY(near(drawnPhotoCell(*window, 0).pixelColor(23, 13), Qt::red));
 
     answerPhotoDialog(*window, blueFile);
     clickCell(*window->JvDBUGTempObjects, 0, 0);
     QCOMPARE(storedPhoto(*window, bella), blue);
-    QVERIFY(near(drawnPhotoCell(*window, 0).pixelColor(23, 13), Qt::blue));
+    QTRY_VERIFY(near(drawnPhotoCell(*window, 0).pixelColor(23, 13), Qt::blue));
 }
 
 void TestMainWindowLists::photoCellShowsPlaceholder_data()
@@ -305,7 +334,7 @@ void TestMainWindowLists::photoCellShowsPlaceholder()
     placeholder.close();
     const auto window = openMainWindow(folder);
 
-    QVERIFY(near(drawnPhotoCell(*window, 0).pixelColor(23, 13), Qt::green));
+    QTRY_VERIFY(near(drawnPhotoCell(*window, 0).pixelColor(23, 13), Qt::green));
 }
 
 void TestMainWindowLists::emptyObjectListGivesEmptyResultList()
