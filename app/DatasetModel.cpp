@@ -59,9 +59,14 @@ QString DatasetModel::displayText(const QVariant &value, GridColumn::Kind kind) 
         return {};
     switch (kind) {
     case GridColumn::Kind::DateTime:
-        return QLocale::system().toString(value.toDateTime(), QLocale::ShortFormat);
-    case GridColumn::Kind::CenteredNumber:
-        return QLocale::system().toString(value.toDouble(), 'g', 7);
+        return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
+    case GridColumn::Kind::CenteredNumber: {
+        // A reading is shown as the instrument shows it, "1080" not "1,080";
+        // only the decimal separator follows the user's locale.
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(value.toDouble(), 'g', 7);
+    }
     case GridColumn::Kind::Photo:
         return {};
     default:

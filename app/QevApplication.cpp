@@ -1,5 +1,7 @@
 #include "QevApplication.h"
 
+#include "LocalTimeZone.h"
+
 #include <QMessageBox>
 
 #include <exception>
@@ -20,7 +22,10 @@ QevApplication::ErrorDisplay &errorDisplay()
 
 } // namespace
 
-QevApplication::QevApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+QevApplication::QevApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    pinLocalTimeZone();
+}
 
 void QevApplication::setErrorDisplay(ErrorDisplay display)
 {

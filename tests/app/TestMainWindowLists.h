@@ -9,6 +9,8 @@ private slots:
     void init();
     void cleanup();
     void sortIsRememberedAcrossRefreshes();
+    void readingsShowAsPlainNumbers_data();
+    void readingsShowAsPlainNumbers();
     void markTitleSetsAllMarksInTurnAndNeverSorts_data();
     void markTitleSetsAllMarksInTurnAndNeverSorts();
     void titleButtonsGoByDisplayPosition();
