@@ -7,6 +7,7 @@
 std::unique_ptr<QObject> makeLanguageEngineTest();
 std::unique_ptr<QObject> makeTranslationsTest();
 std::unique_ptr<QObject> makeMainWindowLanguageTest();
+std::unique_ptr<QObject> makeTextsFitTest();
 
 int main(int argc, char **argv)
 {
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     tests.push_back(makeLanguageEngineTest());
     tests.push_back(makeTranslationsTest());
     tests.push_back(makeMainWindowLanguageTest());
+    tests.push_back(makeTextsFitTest());
 
     int failures = 0;
     for (const auto &test : tests)
