@@ -3,6 +3,7 @@
 #include <QGraphicsItem>
 
 class ChartPointList;
+struct ChartPoint;
 class QChart;
 class QXYSeries;
 
@@ -20,10 +21,17 @@ public:
     // Call after the plot area or the axes' ranges change.
     void plotAreaChanged();
 
+    // Whether the point is drawn: its centre lies within the axes' ranges.
+    bool isShown(const ChartPoint &point) const;
+
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 private:
+    // The values inside the plot area: x from left() to right(), y from
+    // top() (the lowest) to bottom() (the highest).
+    QRectF visibleValues() const;
+
     QChart &chart;
     QXYSeries &series;
     const ChartPointList &points;

@@ -1,5 +1,6 @@
 #include "UnChart.h"
 
+#include "AxisLabels.h"
 #include "ChartView.h"
 #include "Dataset.h"
 #include "GradientBand.h"
@@ -10,9 +11,10 @@
 #include "UnViewForm.h"
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChart>
-#include <QDateTimeAxis>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGraphicsLayout>
 #include <QGraphicsRectItem>
@@ -28,6 +30,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
+
 TWykresForm *WykresForm = nullptr;
 
 namespace
@@ -38,6 +42,7 @@ constexpr double millisecondsPerDay = 24.0 * 60 * 60 * 1000;
 constexpr double openingDays = 15;
 constexpr int bandHeight = 112;
 constexpr int stripHeight = 128;
+constexpr int stripMargin = 2;
 // Points are squares reaching this many pixels from their centre each way.
 constexpr int pointHalfSize = 6;
 constexpr int labelPixels = 16;
@@ -65,11 +70,6 @@ double toChartX(const QDateTime &when)
     return double(when.toMSecsSinceEpoch());
 }
 
-QDateTime fromChartX(double x)
-{
-    return QDateTime::fromMSecsSinceEpoch(qint64(x));
-}
-
 // The user's short date followed by the time with its seconds, as the
 // readings are taken to the second.
 QString userDateTimeText(const QDateTime &when)
@@ -79,19 +79,6 @@ QString userDateTimeText(const QDateTime &when)
     timeFormat.remove(QLatin1Char('t'));
     return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
            locale.toString(when.time(), timeFormat.trimmed());
-}
-
-// The left axis labels every 50, or every multiple of 50 that leaves room
-// for the labels when the axis is short on the screen.
-double leftLabelStep(double span, double plotHeight)
-{
-    static constexpr double steps[] = {50, 100, 250, 500, 1000, 2000};
-    const double roomPerLabel = labelPixels * 1.5;
-    for (double step : steps) {
-        if (span / step * roomPerLabel <= plotHeight)
-            return step;
-    }
-    return steps[std::size(steps) - 1];
 }
 
 } // namespace
@@ -229,13 +216,14 @@ void TWykresForm::createObjectStrip()
     texts->addWidget(DBText2);
     texts->addWidget(DBText1, 1);
 
+    // The photo fills the height inside the frame and the strip's margin.
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(203, 126 - 2);
+    Image1->setFixedSize(203, stripHeight - 2 * (Panel1->frameWidth() + stripMargin));
     Image1->setAlignment(Qt::AlignCenter);
 
     auto *strip = new QHBoxLayout(Panel1);
-    strip->setContentsMargins(2, 2, 2, 2);
+    strip->setContentsMargins(stripMargin, stripMargin, stripMargin, stripMargin);
     strip->setSpacing(2);
     strip->addWidget(textPanel, 1);
     strip->addWidget(Image1);
@@ -253,6 +241,15 @@ void TWykresForm::createChart()
     theChart->setTitleBrush(Qt::black);
     theChart->legend()->hide();
     theChart->setAnimationOptions(QChart::NoAnimation);
+    // The blank title already keeps the plot off the object strip. A date
+    // label is centred on its moment; the one at the right end of the axis
+    // needs room beyond the plot.
+    QMargins margins = theChart->margins();
+    margins.setTop(0);
+    const QString longDate = QLocale::system().toString(QDate(2000, 12, 28), QLocale::ShortFormat);
+    margins.setRight(std::max(margins.right(),
+                              int(QFontMetricsF(tahoma(labelPixels)).horizontalAdvance(longDate) / 2) + 4));
+    theChart->setMargins(margins);
 
     wallShadow = new QGraphicsRectItem(theChart);
     wallShadow->setBrush(wallShadowColour);
@@ -266,9 +263,12 @@ void TWykresForm::createChart()
     pointMarkers = new PointMarkers(*theChart, *SeriesT, pointList, pointHalfSize);
     pointMarkers->setZValue(seriesAndLegendZ);
 
-    bottomAxis = new QDateTimeAxis(theChart);
+    // The dates are labelled on calendar boundaries (see AxisLabels), each
+    // label at its own moment.
+    bottomAxis = new QCategoryAxis(theChart);
     bottomAxis->setObjectName(QStringLiteral("BottomAxis"));
     bottomAxis->setLabelsFont(tahoma(labelPixels));
+    bottomAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     leftAxis = new QValueAxis(theChart);
     leftAxis->setObjectName(QStringLiteral("LeftAxis"));
     leftAxis->setLabelsFont(tahoma(labelPixels));
@@ -552,6 +552,10 @@ void TWykresForm::trackMouse(const QPointF &chartPosition, const QPoint &globalP
         const double reach = pointHalfSize + 1;
         index = pointList.indexNear(value.x(), value.y(), reach * chartAxes.bottom.span() / plot.width(),
                                     reach * chartAxes.left.span() / plot.height());
+        // Near an edge the nearest point may lie just outside the view,
+        // where it is not drawn.
+        if (index >= 0 && !pointMarkers->isShown(pointList.at(index)))
+            index = -1;
     }
     if (index == hoveredIndex)
         return;
@@ -592,7 +596,7 @@ void TWykresForm::applyAxes()
 {
     refreshSeriesIfOutdated();
     leftAxis->setRange(chartAxes.left.minimum, chartAxes.left.maximum);
-    bottomAxis->setRange(fromChartX(chartAxes.bottom.minimum), fromChartX(chartAxes.bottom.maximum));
+    bottomAxis->setRange(chartAxes.bottom.minimum, chartAxes.bottom.maximum);
     fitAxisLabelsToPlotArea();
     pointMarkers->update();
 }
@@ -600,22 +604,32 @@ void TWykresForm::applyAxes()
 void TWykresForm::fitAxisLabelsToPlotArea()
 {
     const QRectF plot = theChart->plotArea();
-    const double step = leftLabelStep(chartAxes.left.span(), plot.height());
+    const double step = readingLabelStep(chartAxes.left.span(), plot.height(), labelPixels);
     if (leftAxis->tickInterval() != step)
         leftAxis->setTickInterval(step);
 
-    // Dates need about 110 pixels each; over more than a few days the
-    // time of day says nothing at this scale.
-    const bool longSpan = chartAxes.bottom.span() > 3 * millisecondsPerDay;
-    const QLocale locale = QLocale::system();
-    const QString format = longSpan ? locale.dateFormat(QLocale::ShortFormat)
-                                    : locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
-                                          locale.timeFormat(QLocale::ShortFormat);
-    if (bottomAxis->format() != format)
-        bottomAxis->setFormat(format);
-    const int ticks = std::clamp(int(plot.width() / (longSpan ? 110 : 150)) + 1, 2, 12);
-    if (bottomAxis->tickCount() != ticks)
-        bottomAxis->setTickCount(ticks);
+    const QList<DateTick> ticks =
+        dateAxisTicks(chartAxes.bottom.minimum, chartAxes.bottom.maximum, plot.width(),
+                      QFontMetricsF(bottomAxis->labelsFont()), QLocale::system());
+    // The first category starts below the visible dates, so that its start
+    // draws no grid line of its own.
+    const double start = chartAxes.bottom.minimum - std::max(chartAxes.bottom.span(), 1.0);
+    if (ticks != bottomTicks) {
+        bottomTicks = ticks;
+        for (const QString &label : bottomAxis->categoriesLabels())
+            bottomAxis->remove(label);
+        bottomAxis->setStartValue(start);
+        // The axis draws its labels as rich text: the lines of a label one
+        // below the other, centred on its moment.
+        for (const DateTick &tick : bottomTicks)
+            bottomAxis->append(
+                QStringLiteral("<div align=\"center\">%1</div>").arg(tick.lines.join(QStringLiteral("<br>"))),
+                tick.x);
+    } else if (!bottomTicks.isEmpty() &&
+               bottomAxis->startValue(bottomAxis->categoriesLabels().constFirst()) >=
+                   chartAxes.bottom.minimum) {
+        bottomAxis->setStartValue(start);
+    }
 }
 
 void TWykresForm::updateWallShadow()

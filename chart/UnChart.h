@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AxisLabels.h"
 #include "ChartAxes.h"
 #include "ChartPointList.h"
 
@@ -7,7 +8,7 @@
 #include <QImage>
 
 class QChart;
-class QDateTimeAxis;
+class QCategoryAxis;
 class QFileDialog;
 class QFrame;
 class QGraphicsRectItem;
@@ -142,7 +143,7 @@ private:
 
     QChart *theChart;
     PointMarkers *pointMarkers;
-    QDateTimeAxis *bottomAxis;
+    QCategoryAxis *bottomAxis;
     QValueAxis *leftAxis;
     QGraphicsRectItem *wallShadow;
 
@@ -151,6 +152,7 @@ private:
     QImage photo;
     ChartPointList pointList;
     ChartAxes chartAxes;
+    QList<DateTick> bottomTicks;
     bool seriesOutdated = false;
     qsizetype hoveredIndex = -1;
 };

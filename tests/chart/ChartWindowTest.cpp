@@ -7,8 +7,8 @@
 #include "UnViewForm.h"
 
 #include <QBuffer>
+#include <QCategoryAxis>
 #include <QChart>
-#include <QDateTimeAxis>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,9 +39,9 @@ QValueAxis *leftAxisOf(const TWykresForm &window)
     return qobject_cast<QValueAxis *>(window.chart()->axes(Qt::Vertical).constFirst());
 }
 
-QDateTimeAxis *bottomAxisOf(const TWykresForm &window)
+QCategoryAxis *bottomAxisOf(const TWykresForm &window)
 {
-    return qobject_cast<QDateTimeAxis *>(window.chart()->axes(Qt::Horizontal).constFirst());
+    return qobject_cast<QCategoryAxis *>(window.chart()->axes(Qt::Horizontal).constFirst());
 }
 
 QByteArray jpegOf(const QColor &colour)
@@ -153,8 +153,8 @@ void ChartWindowTest::designStateBeforeTheFirstOpening()
     QCOMPARE(sample.y, 300.0);
     QCOMPARE(leftAxisOf(*window)->min(), 150.0);
     QCOMPARE(leftAxisOf(*window)->max(), 650.0);
-    QVERIFY(bottomAxisOf(*window)->min().date() <= QDate(2018, 11, 20));
-    QVERIFY(bottomAxisOf(*window)->max().date() >= QDate(2018, 11, 20));
+    QVERIFY(bottomAxisOf(*window)->min() < sample.x);
+    QVERIFY(bottomAxisOf(*window)->max() > sample.x);
     QCOMPARE(window->SeriesT->count(), 1);
 }
 
@@ -233,6 +233,64 @@ void ChartWindowTest::pointsAreDrawnInTheirOwnColours()
     QCOMPARE(drawn.pixelColor(viewportPositionOf(1) + QPoint(2, 2)), QColor(0, 128, 0));
 }
 
+// A point just below the readings in view would reach into the plot with
+// part of its square; it is not drawn at all, and hovering there shows
+// nothing.
+void ChartWindowTest::pointsOutsideTheViewAreNeitherDrawnNorHovered()
+{
+    const int dog = addObject(QStringLiteral("Bella"), {});
+    addResult(dog, QDateTime(QDate(2024, 3, 18), QTime(9, 0)), 190, 1);
+    openResultsOf(dog);
+    window->ClearChart();
+    window->AddMarkedResults(*results);
+    window->RescaleAxis();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->BitBtn2->click(); // readings 200..1800, dates narrowed
+    QCOMPARE(window->axes().left, (AxisRange{200, 1800}));
+    window->BitBtn5->click(); // later dates, back to the point's
+    window->BitBtn5->click();
+    const ChartPoint &point = window->points().at(0);
+    QVERIFY(point.x > window->axes().bottom.minimum && point.x < window->axes().bottom.maximum);
+
+    const QRectF plot = window->chart()->plotArea();
+    const QPoint centre = viewportPositionOf(0);
+    const QPoint plotBottom = window->Chart1->mapFromScene(window->chart()->mapToScene(plot.bottomLeft()));
+    // Its centre lies under the plot, its square would reach a few pixels in.
+    QVERIFY(centre.y() > plotBottom.y() && centre.y() - plotBottom.y() < 5);
+    const QPoint inside(centre.x() + 2, plotBottom.y() - 3);
+    const QImage drawn = window->Chart1->viewport()->grab().toImage();
+    QCOMPARE(drawn.pixelColor(inside), QColor(Qt::white));
+
+    QTest::mouseMove(window->Chart1->viewport(), inside);
+    QVERIFY(!ViewForm->isVisible());
+}
+
+// The bottom axis is labelled on whole days, not at even divisions of the
+// view, which would put a date's label at some hour of that day.
+void ChartWindowTest::datesAreLabelledAtMidnight()
+{
+    const int dog = addObject(QStringLiteral("Bella"), {});
+    addResult(dog, QDateTime(QDate(2024, 3, 5), QTime(8, 41, 22)), 163, 1);
+    addResult(dog, QDateTime(QDate(2024, 3, 20), QTime(7, 17, 46)), 316, 1);
+    openResultsOf(dog);
+    window->ClearChart();
+    window->AddMarkedResults(*results);
+    window->RescaleAxis();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    QCategoryAxis *dates = bottomAxisOf(*window);
+    QTRY_VERIFY(dates->count() >= 3);
+    for (const QString &label : dates->categoriesLabels()) {
+        const QDateTime when = QDateTime::fromMSecsSinceEpoch(qint64(dates->endValue(label)));
+        QCOMPARE(when.time(), QTime(0, 0));
+        QVERIFY(dates->endValue(label) >= dates->min() && dates->endValue(label) <= dates->max());
+        QVERIFY2(label.contains(QLocale::system().toString(when.date(), QLocale::ShortFormat)),
+                 qPrintable(label));
+    }
+}
+
 void ChartWindowTest::objectWithoutMarkedResultsGivesAnEmptyChart()
 {
     const int dog = addObject(QStringLiteral("Bella"), {});
@@ -263,8 +321,8 @@ void ChartWindowTest::opensOnTheLastFifteenDays()
     window->AddMarkedResults(*results);
     window->RescaleAxis();
 
-    QCOMPARE(bottomAxisOf(*window)->max(), latest);
-    QCOMPARE(bottomAxisOf(*window)->min(), latest.addDays(-15));
+    QCOMPARE(bottomAxisOf(*window)->max(), chartX(latest));
+    QCOMPARE(bottomAxisOf(*window)->min(), chartX(latest.addDays(-15)));
     QCOMPARE(leftAxisOf(*window)->min(), 0.0);
     QCOMPARE(leftAxisOf(*window)->max(), 2000.0);
 }
@@ -280,7 +338,7 @@ void ChartWindowTest::buttonsMoveTheAxes()
     QCOMPARE(leftAxisOf(*window)->min(), 0.0);
     QCOMPARE(leftAxisOf(*window)->max(), 2000.0);
     QCOMPARE(window->axes().bottom, (AxisRange{opened.minimum - 1.5 * day, opened.maximum + 1.5 * day}));
-    QCOMPARE(bottomAxisOf(*window)->min().toMSecsSinceEpoch(), qint64(opened.minimum - 1.5 * day));
+    QCOMPARE(bottomAxisOf(*window)->min(), opened.minimum - 1.5 * day);
 
     window->BitBtn2->click();
     window->BitBtn2->click();
@@ -479,6 +537,13 @@ void ChartWindowTest::photoOrPlaceholder()
     // A photo is shown whole: scaled in proportion into the strip.
     QVERIFY(window->Image1->pixmap().width() <= window->Image1->width());
     QVERIFY(window->Image1->pixmap().height() <= window->Image1->height());
+}
+
+void ChartWindowTest::photoStaysInsideTheStripFrame()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->Panel1->contentsRect().contains(window->Image1->geometry()));
 }
 
 void ChartWindowTest::exportAsksForAFileAndCancelDoesNothing()

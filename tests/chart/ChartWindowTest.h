@@ -31,6 +31,8 @@ private slots:
     void colourFollowsTheTimeOfDay_data();
     void colourFollowsTheTimeOfDay();
     void pointsAreDrawnInTheirOwnColours();
+    void pointsOutsideTheViewAreNeitherDrawnNorHovered();
+    void datesAreLabelledAtMidnight();
     void objectWithoutMarkedResultsGivesAnEmptyChart();
     void opensOnTheLastFifteenDays();
     void buttonsMoveTheAxes();
@@ -42,6 +44,7 @@ private slots:
     void hoverOnResultsAtTheSameMomentShowsTheFirstInListOrder();
     void stripFollowsTheSelectedObject();
     void photoOrPlaceholder();
+    void photoStaysInsideTheStripFrame();
     void exportAsksForAFileAndCancelDoesNothing();
     void chartStaysAsLeftAfterClosing();
 

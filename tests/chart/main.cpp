@@ -1,3 +1,4 @@
+#include "AxisLabelsTest.h"
 #include "ChartAxesTest.h"
 #include "ChartPointListTest.h"
 #include "ChartWindowTest.h"
@@ -12,6 +13,8 @@ int main(int argc, char **argv)
     int failures = 0;
     ChartAxesTest axes;
     failures += QTest::qExec(&axes, argc, argv);
+    AxisLabelsTest labels;
+    failures += QTest::qExec(&labels, argc, argv);
     ChartPointListTest points;
     failures += QTest::qExec(&points, argc, argv);
     PopupPlacementTest popup;
