@@ -7,6 +7,7 @@
 #include "TextMetrics.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace report
 {
@@ -75,11 +76,29 @@ private:
         }
     }
 
+    // The detail header goes with the first row of each master row, and
+    // is repeated above the rows that a page break carries onto a new page.
     void printDetail(const Band &detail)
     {
+        const Band *header = layout.band(BandKind::DetailHeader);
         ReportDBDataset &rows = datasetOf(detail);
-        for (rows.first(); !rows.eof(); rows.next())
-            printBand(detail);
+        bool firstRow = true;
+        for (rows.first(); !rows.eof(); rows.next()) {
+            std::optional<PreparedBand> heading;
+            if (header && firstRow && header->onFirstRow)
+                heading = instantiate(*header);
+            PreparedBand row = instantiate(detail);
+            const double needed = row.rect.height() + (heading ? heading->rect.height() : 0.0);
+            if (cursor + needed > bottomLimit && cursor > contentTop) {
+                newPage();
+                if (header && header->reprintOnNewPage && !heading)
+                    heading = instantiate(*header);
+            }
+            if (heading)
+                place(std::move(*heading));
+            place(std::move(row));
+            firstRow = false;
+        }
     }
 
     void startPage()
@@ -170,6 +189,13 @@ private:
             if (changed)
                 height = std::max(height,
                                   object.rect.bottom() + (band.height - band.objects[index].rect.bottom()));
+        }
+        // Objects that stretch to the band keep their distance to its bottom.
+        for (size_t index = 0; index < items.size(); ++index) {
+            ReportObject &object = items[index].object;
+            const double bottom = height - (band.height - band.objects[index].rect.bottom());
+            if (object.stretchToBand && bottom > object.rect.bottom())
+                object.rect.setBottom(bottom);
         }
         return height;
     }

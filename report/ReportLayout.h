@@ -58,8 +58,9 @@ struct ReportObject {
     TextStyle style;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     bool wordWrap = true;
-    bool stretch = false;   // grows to the height of its text
-    bool autoWidth = false; // grows to the width of its text
+    bool stretch = false;       // grows to the height of its text
+    bool stretchToBand = false; // and then to the bottom of its grown band
+    bool autoWidth = false;     // grows to the width of its text
     FrameLines frame;
     QColor fill; // invalid: transparent
 
@@ -86,7 +87,7 @@ struct ReportObject {
     void setPicture(const QImage &picture);
 };
 
-enum class BandKind { ReportTitle, PageHeader, PageFooter, MasterData, DetailData };
+enum class BandKind { ReportTitle, PageHeader, PageFooter, MasterData, DetailHeader, DetailData };
 
 struct Band {
     BandKind kind = BandKind::ReportTitle;
@@ -94,6 +95,11 @@ struct Band {
     double height = 0.0;
     QString dataset;           // data bands only
     bool startNewPage = false; // every instance but the first opens a page
+    // Detail header: printed above the first detail row of each master row
+    // (onFirstRow), and again at the top of each page that the detail rows
+    // go on to (reprintOnNewPage).
+    bool onFirstRow = true;
+    bool reprintOnNewPage = false;
     std::vector<ReportObject> objects;
 
     bool isData() const { return kind == BandKind::MasterData || kind == BandKind::DetailData; }

@@ -159,6 +159,8 @@ private:
             return BandKind::PageFooter;
         if (type == u"masterData")
             return BandKind::MasterData;
+        if (type == u"detailHeader")
+            return BandKind::DetailHeader;
         if (type == u"detailData")
             return BandKind::DetailData;
         fail(QStringLiteral("unknown band type \"%1\"").arg(type));
@@ -172,9 +174,12 @@ private:
         band.height = mm(u"height");
         band.dataset = text(u"dataset");
         band.startNewPage = flag(u"startNewPage");
+        band.onFirstRow = flag(u"onFirstRow", true);
+        band.reprintOnNewPage = flag(u"reprintOnNewPage");
         if (band.isData() && band.dataset.isEmpty())
             fail(QStringLiteral("a data band needs a dataset"));
-        if (band.kind == BandKind::DetailData && !layout.band(BandKind::MasterData))
+        const bool ofDetail = band.kind == BandKind::DetailData || band.kind == BandKind::DetailHeader;
+        if (ofDetail && !layout.band(BandKind::MasterData))
             fail(QStringLiteral("a detail band must follow a master band"));
         if (layout.band(band.kind))
             fail(QStringLiteral("a template holds at most one band of each type"));
@@ -253,7 +258,14 @@ private:
         object.style = readFont(base);
         object.alignment = alignment();
         object.wordWrap = flag(u"wordWrap", true);
-        object.stretch = flag(u"stretch");
+        // "maxHeight": grows to its text, then to the bottom of the band,
+        // so that the cells of a table row keep one height.
+        if (text(u"stretch") == u"maxHeight") {
+            object.stretch = true;
+            object.stretchToBand = true;
+        } else {
+            object.stretch = flag(u"stretch");
+        }
         object.autoWidth = flag(u"autoWidth");
         object.frame = frame();
         object.fill = color(u"fill", QColor());

@@ -7,7 +7,8 @@ namespace report
 
 namespace
 {
-constexpr double HorizontalGap = 2.0;
+// About a millimetre, so that text in a table does not touch the rules.
+constexpr double HorizontalGap = 4.0;
 constexpr double VerticalGap = 1.0;
 } // namespace
 

@@ -213,10 +213,11 @@ private slots:
             lines << cells.join(u'|');
         }
         QCOMPARE(lines.size(), 5);
-        QVERIFY(lines[0].startsWith(QStringLiteral("Łatka|Suka|") + caption + u'|'));
+        // The name in the instrument, the breeder's own name, the description.
+        QVERIFY(lines[0].startsWith(QStringLiteral("Łatka|Łatka|Suka|") + caption + u'|'));
         QCOMPARE(lines[1], QStringLiteral("01/02/2024 09:00|300|first"));
         QCOMPARE(lines[2], QStringLiteral("02/02/2024 09:00|350|rano"));
-        QVERIFY(lines[3].startsWith(QStringLiteral("Шарик||") + caption + u'|'));
+        QVERIFY(lines[3].startsWith(QStringLiteral("Шарик|Шарик||") + caption + u'|'));
         QCOMPARE(lines[4], QStringLiteral("05/02/2024 15:00|420|вечер"));
     }
 
@@ -290,7 +291,7 @@ private slots:
         addResult(first, day(1), 100, 1, QString());
         actions->PrepareReport();
         actions->frxReport1.prepareReport();
-        QCOMPARE(chartSizes, QList<QSize>(3, QSize(1031, 377)));
+        QCOMPARE(chartSizes, QList<QSize>(3, QSize(1031, 370)));
         QList<QByteArray> pictures;
         for (const PreparedPage &page : actions->frxReport1.preparedReport().pages)
             for (const PreparedBand &band : page.bands)

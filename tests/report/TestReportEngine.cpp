@@ -188,6 +188,102 @@ private slots:
         QCOMPARE(band.rect.bottom() - chart.bottom(), 8 * UnitsPerMm);
     }
 
+    // The cells of a table row stretch to the row's grown height, so the
+    // rules of a row with a long comment stay closed.
+    void cellsStretchedToTheBandShareItsHeight()
+    {
+        HerdFixture herd;
+        herd.addObject(1, QStringLiteral("Luna"), QString(), 2);
+        herd.resultsByObject[1][1][4] =
+            QStringLiteral("A long comment that needs several lines. ").repeated(8);
+        QByteArray xml = HerdTemplate;
+        xml.replace(R"(frame="all">[frxDBWyniki."DATACZAS"])",
+                    R"(frame="all" stretch="maxHeight">[frxDBWyniki."DATACZAS"])");
+        xml.replace(R"(frame="all" stretch="true">[frxDBWyniki."REZC"])",
+                    R"(frame="all" stretch="maxHeight">[frxDBWyniki."REZC"])");
+        herd.prepare(xml);
+        const std::vector<PreparedBand> &bands = herd.engine.preparedReport().pages[0].bands;
+        const PreparedBand &shortRow = bands.at(2);
+        const PreparedBand &longRow = bands.at(3);
+        QCOMPARE(longRow.kind, BandKind::DetailData);
+        QVERIFY(longRow.rect.height() > 3 * shortRow.rect.height());
+        const QRectF when = longRow.items.at(0).object.rect;
+        const QRectF reading = longRow.items.at(1).object.rect;
+        const QRectF comment = longRow.items.at(2).object.rect;
+        QCOMPARE(when.bottom(), longRow.rect.bottom());
+        QCOMPARE(comment.bottom(), longRow.rect.bottom());
+        // Without the setting a cell keeps its own height.
+        QCOMPARE(reading.height(), 6 * UnitsPerMm);
+        // A row of short texts keeps the design height.
+        QCOMPARE(shortRow.items.at(0).object.rect.height(), 6 * UnitsPerMm);
+        QCOMPARE(shortRow.rect.height(), 6 * UnitsPerMm);
+    }
+
+    void detailHeaderIsPrintedWithTheRowsItHeads_data()
+    {
+        QTest::addColumn<bool>("onFirstRow");
+        QTest::addColumn<bool>("reprint");
+        QTest::newRow("first row and new pages") << true << true;
+        QTest::newRow("first row only") << true << false;
+        QTest::newRow("new pages only") << false << true;
+    }
+
+    void detailHeaderIsPrintedWithTheRowsItHeads()
+    {
+        QFETCH(bool, onFirstRow);
+        QFETCH(bool, reprint);
+        HerdFixture herd;
+        herd.addObject(1, QStringLiteral("Luna"), QString(), 70);
+        herd.addObject(2, QStringLiteral("Bea"), QString(), 0);
+        herd.addObject(3, QStringLiteral("Żaba"), QString(), 2);
+        QByteArray xml = HerdTemplate;
+        xml.replace(
+            R"(<band type="detailData")",
+            QStringLiteral(R"(<band type="detailHeader" height="6" onFirstRow="%1" reprintOnNewPage="%2">
+                <text name="Heads" left="0" top="0" width="100" height="6">[frxDBObiekty."NAZWA_DEV"]: date, reading</text>
+              </band>
+              <band type="detailData")")
+                .arg(onFirstRow ? "true" : "false", reprint ? "true" : "false")
+                .toUtf8());
+        herd.prepare(xml);
+        const PreparedReport &prepared = herd.engine.preparedReport();
+        QVERIFY(prepared.pages.size() >= 3);
+
+        QStringList printed; // each page's bands: M master, H header, D detail
+        for (const PreparedPage &page : prepared.pages) {
+            QString kinds;
+            for (const PreparedBand &band : page.bands) {
+                if (band.kind == BandKind::MasterData)
+                    kinds += u'M';
+                else if (band.kind == BandKind::DetailData)
+                    kinds += u'D';
+                else if (band.kind == BandKind::DetailHeader) {
+                    kinds += u'H';
+                    // It names the master row whose rows it heads.
+                    const QString text = band.items.at(0).object.text;
+                    QVERIFY2(text == u"Luna: date, reading" || text == u"Żaba: date, reading",
+                             qPrintable(text));
+                }
+            }
+            printed << kinds;
+        }
+        const QString all = printed.join(u'|');
+        // Never a header at the foot of a page, away from its rows.
+        QVERIFY2(!all.contains(QStringLiteral("H|")) && !all.endsWith(u'H'), qPrintable(all));
+        // Bea has no rows, so no header.
+        QVERIFY2(!all.contains(QStringLiteral("MHM")) && !all.contains(QStringLiteral("MH|")),
+                 qPrintable(all));
+        const qsizetype firstRowHeaders = all.count(QStringLiteral("MH"));
+        QCOMPARE(firstRowHeaders, onFirstRow ? 2 : 0);
+        for (int page = 1; page < int(printed.size()); ++page) {
+            if (printed[page].startsWith(u'D') || printed[page].startsWith(u'H'))
+                QCOMPARE(printed[page].startsWith(u'H'), reprint);
+        }
+        // The header is no data band: the data exports leave it out.
+        for (const DataRow &row : DataRows::ofReport(prepared))
+            QVERIFY(!row.at(0).text.contains(QStringLiteral("date, reading")));
+    }
+
     void autoWidthTextWidensToItsText()
     {
         HerdFixture herd;
