@@ -247,12 +247,12 @@ double readingLabelStep(double span, double heightPixels, double labelPixels)
 {
     static constexpr double readingSteps[] = {1, 2, 5, 10, 25, 50, 100, 250, 500, 1000, 2000};
     static constexpr double usualStep = 50;
-    // Each label keeps half its height free above and below.
-    const double roomPerLabel = labelPixels * 1.5;
     for (double step : readingSteps) {
         if (step < usualStep && span >= 2 * usualStep)
             continue;
-        if (span / step * roomPerLabel <= heightPixels)
+        // Labels sit at both ends of the axis and at every step between.
+        const double labels = std::floor(span / step) + 1;
+        if (labels * labelPixels <= heightPixels)
             return step;
     }
     return readingSteps[std::size(readingSteps) - 1];

@@ -32,7 +32,8 @@ QList<DateTick> dateAxisTicks(double minimumX, double maximumX, double widthPixe
                               const QFontMetricsF &labelMetrics, const QLocale &locale);
 
 // The step between the labels of the readings axis when `span` readings are
-// `heightPixels` high and a label takes `labelPixels`: every 50 readings, or
+// `heightPixels` high and a label needs `labelPixels` of height, the room
+// kept free around it included: every 50 readings, or
 // every multiple of 50 that leaves room for the labels when the axis is
 // short on the screen. Only when the span is below 100, where steps of 50
 // would leave a single label or none, does the step go below 50.

@@ -604,7 +604,12 @@ void TWykresForm::applyAxes()
 void TWykresForm::fitAxisLabelsToPlotArea()
 {
     const QRectF plot = theChart->plotArea();
-    const double step = readingLabelStep(chartAxes.left.span(), plot.height(), labelPixels);
+    // The chart component shortens an upright axis's labels to "..." when
+    // the room between two ticks is less than a label's height and the
+    // padding it keeps above and below.
+    constexpr double labelPadding = 4;
+    const double labelHeight = QFontMetricsF(leftAxis->labelsFont()).height() + 2 * labelPadding;
+    const double step = readingLabelStep(chartAxes.left.span(), plot.height(), labelHeight);
     if (leftAxis->tickInterval() != step)
         leftAxis->setTickInterval(step);
 

@@ -179,11 +179,12 @@ void AxisLabelsTest::readingStep_data()
     QTest::addColumn<double>("height");
     QTest::addColumn<double>("step");
 
-    QTest::newRow("all readings on a tall axis: every 50") << 2000.0 << 1000.0 << 50.0;
+    QTest::newRow("all readings on a tall axis: every 50") << 2000.0 << 1107.0 << 50.0;
+    QTest::newRow("one pixel short of every 50") << 2000.0 << 1106.0 << 100.0;
     QTest::newRow("all readings on the window's axis") << 2000.0 << 330.0 << 250.0;
-    QTest::newRow("all readings, middle height") << 2000.0 << 500.0 << 100.0;
+    QTest::newRow("all readings, middle height") << 2000.0 << 600.0 << 100.0;
     QTest::newRow("zoomed in: still 50 while it gives two labels") << 137.0 << 330.0 << 50.0;
-    QTest::newRow("zoomed in below 100: finer") << 23.0 << 330.0 << 2.0;
+    QTest::newRow("zoomed in below 100: finer") << 23.0 << 400.0 << 2.0;
     QTest::newRow("below 100 on a short axis") << 60.0 << 100.0 << 25.0;
     QTest::newRow("no room at all: the largest step") << 2000.0 << 10.0 << 2000.0;
 }
@@ -193,5 +194,6 @@ void AxisLabelsTest::readingStep()
     QFETCH(double, span);
     QFETCH(double, height);
     QFETCH(double, step);
-    QCOMPARE(readingLabelStep(span, height, 16), step);
+    // A label 19 pixels high with 4 pixels free above and below.
+    QCOMPARE(readingLabelStep(span, height, 27), step);
 }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPaintEngine>
 #include <QPicture>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -65,6 +66,69 @@ bool nearlyEqual(const QColor &a, const QColor &b)
 {
     return qAbs(a.red() - b.red()) < 16 && qAbs(a.green() - b.green()) < 16 && qAbs(a.blue() - b.blue()) < 16;
 }
+
+// A paint device that keeps the texts drawn on it, to read back what a
+// recorded picture shows.
+class TextRecorder : public QPaintDevice
+{
+public:
+    QStringList texts;
+
+    QPaintEngine *paintEngine() const override { return &engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 2000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        default:
+            return 1;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(QStringList &texts) : QPaintEngine(AllFeatures), texts(texts) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        // Everything but text is left out; the defaults would only turn one
+        // kind of drawing into another.
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+        void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF *, int) override {}
+        void drawRects(const QRect *, int) override {}
+        void drawLines(const QLineF *, int) override {}
+        void drawLines(const QLine *, int) override {}
+        void drawEllipse(const QRectF &) override {}
+        void drawEllipse(const QRect &) override {}
+        void drawPoints(const QPointF *, int) override {}
+        void drawPoints(const QPoint *, int) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { texts.append(item.text()); }
+        Type type() const override { return User; }
+
+    private:
+        QStringList &texts;
+    };
+    mutable Engine engine{texts};
+};
 
 } // namespace
 
@@ -602,4 +666,36 @@ void ChartWindowTest::chartStaysAsLeftAfterClosing()
     QCOMPARE(window->axes().left, left.left);
     QCOMPARE(window->axes().bottom, left.bottom);
     QCOMPARE(window->SeriesT->count(), 1);
+}
+
+// The pictures the report draws are larger than the window's chart; every
+// reading label must be printed whole at any of their sizes.
+void ChartWindowTest::picturesForReportsShowWholeLabels_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("report") << QSize(1031, 370);
+    QTest::newRow("chart page") << QSize(1047, 612);
+    QTest::newRow("tall") << QSize(800, 1000);
+}
+
+void ChartWindowTest::picturesForReportsShowWholeLabels()
+{
+    QFETCH(QSize, size);
+    const int dog = addObject(QStringLiteral("Bella"), {});
+    for (int dayNumber = 0; dayNumber < 12; ++dayNumber)
+        addResult(dog, QDateTime(QDate(2024, 3, 1 + dayNumber), QTime(9, 15)), 180 + dayNumber * 60, 1);
+    openResultsOf(dog);
+    window->ClearChart();
+    window->AddMarkedResults(*results);
+    window->RescaleAxis();
+
+    const QPicture picture = window->chartPicture(size);
+    TextRecorder recorder;
+    QPainter painter(&recorder);
+    const_cast<QPicture &>(picture).play(&painter);
+    painter.end();
+
+    QVERIFY(recorder.texts.contains(QStringLiteral("1000")));
+    for (const QString &text : std::as_const(recorder.texts))
+        QVERIFY2(!text.contains(QStringLiteral("...")) && !text.contains(QChar(0x2026)), qPrintable(text));
 }

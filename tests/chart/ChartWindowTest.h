@@ -47,6 +47,8 @@ private slots:
     void photoStaysInsideTheStripFrame();
     void exportAsksForAFileAndCancelDoesNothing();
     void chartStaysAsLeftAfterClosing();
+    void picturesForReportsShowWholeLabels_data();
+    void picturesForReportsShowWholeLabels();
 
 private:
     int addObject(const QString &name, const QString &description);
