@@ -1,7 +1,11 @@
 #include "PhotoCellCache.h"
 
+#include "EventHandOver.h"
 #include "JpegThumbnail.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
 #include <exception>
 
 namespace
@@ -11,7 +15,25 @@ constexpr qsizetype smallestCost = 64;
 // Requests beyond this many are dropped, oldest first: rows scrolled past
 // long ago are asked for again when they are drawn again.
 constexpr qsizetype maxWaiting = 64;
+// Photos decoded at the same time: enough to keep the cores busy, few
+// enough that the bytes and buffers of the decodes stay small.
+const size_t maxDecoding = std::max(2u, std::thread::hardware_concurrency());
+const QEvent::Type decodedEventType = QEvent::Type(QEvent::registerEventType());
 } // namespace
+
+// A picture decoded on a worker thread, on its way to the cache's thread.
+class PhotoCellCache::DecodedEvent : public QEvent
+{
+public:
+    DecodedEvent(const Key &key, quint64 generation, QImage picture)
+        : QEvent(decodedEventType), key(key), generation(generation), picture(std::move(picture))
+    {
+    }
+
+    const Key key;
+    const quint64 generation;
+    const QImage picture;
+};
 
 PhotoCellCache::PhotoCellCache(PhotoReader readPhoto, qsizetype maxBytes, QObject *parent)
     : QObject(parent), m_readPhoto(std::move(readPhoto)), m_pictures(maxBytes)
@@ -20,8 +42,8 @@ PhotoCellCache::PhotoCellCache(PhotoReader readPhoto, qsizetype maxBytes, QObjec
 
 PhotoCellCache::~PhotoCellCache()
 {
-    m_waiting.clear();
-    m_decoders.waitForDone();
+    for (Decode &decode : m_decoding)
+        decode.thread.join();
 }
 
 std::optional<QImage> PhotoCellCache::picture(int objectId, const QSize &cellSize)
@@ -47,7 +69,7 @@ void PhotoCellCache::forget(int objectId)
 // not started twice.
 void PhotoCellCache::request(const Key &key)
 {
-    if (m_decoding.contains(key))
+    if (isDecoding(key))
         return;
     m_waiting.removeOne(key);
     m_waiting.append(key);
@@ -58,7 +80,7 @@ void PhotoCellCache::request(const Key &key)
 
 void PhotoCellCache::startDecodes()
 {
-    while (!m_waiting.isEmpty() && m_decoding.size() < m_decoders.maxThreadCount())
+    while (!m_waiting.isEmpty() && m_decoding.size() < maxDecoding)
         decodeInBackground(m_waiting.takeLast());
 }
 
@@ -72,29 +94,48 @@ void PhotoCellCache::decodeInBackground(const Key &key)
     } catch (const std::exception &) {
         // A photo that cannot be read is shown like a missing one.
     }
-    m_decoding.append(key);
     const quint64 generation = generationOf(key.objectId);
-    m_decoders.start([this, key, generation, bytes = std::move(bytes)] {
-        const QImage decoded = decodeJpegThumbnail(bytes, QSize(key.width, key.height));
-        QMetaObject::invokeMethod(
-            this, [this, key, generation, decoded] { takeDecoded(key, generation, decoded); },
-            Qt::QueuedConnection);
-    });
+    m_decoding.push_back({key, std::thread([this, key, generation, bytes = std::move(bytes)] {
+                              auto *decoded = new DecodedEvent(
+                                  key, generation, decodeJpegThumbnail(bytes, QSize(key.width, key.height)));
+                              markPosted(decoded);
+                              QCoreApplication::postEvent(this, decoded);
+                          })});
+}
+
+bool PhotoCellCache::event(QEvent *event)
+{
+    // Marked before anything of the event is read, its type included.
+    markReceived(event);
+    if (event->type() != decodedEventType)
+        return QObject::event(event);
+    takeDecoded(static_cast<const DecodedEvent &>(*event));
+    return true;
 }
 
 // A picture decoded from bytes that have since changed is not kept; the
 // new bytes are decoded instead.
-void PhotoCellCache::takeDecoded(const Key &key, quint64 generation, const QImage &decoded)
+void PhotoCellCache::takeDecoded(const DecodedEvent &decoded)
 {
-    m_decoding.removeOne(key);
-    const bool current = generation == generationOf(key.objectId);
+    const Key &key = decoded.key;
+    const auto decode = std::find_if(m_decoding.begin(), m_decoding.end(),
+                                     [&](const Decode &running) { return running.key == key; });
+    decode->thread.join();
+    m_decoding.erase(decode);
+    const bool current = decoded.generation == generationOf(key.objectId);
     if (current)
-        m_pictures.insert(key, new QImage(decoded), qMax(smallestCost, decoded.sizeInBytes()));
+        m_pictures.insert(key, new QImage(decoded.picture), qMax(smallestCost, decoded.picture.sizeInBytes()));
     else
         request(key);
     startDecodes();
     if (current)
         emit pictureReady(key.objectId);
+}
+
+bool PhotoCellCache::isDecoding(const Key &key) const
+{
+    return std::any_of(m_decoding.begin(), m_decoding.end(),
+                       [&](const Decode &running) { return running.key == key; });
 }
 
 quint64 PhotoCellCache::generationOf(int objectId) const

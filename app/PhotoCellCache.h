@@ -7,10 +7,11 @@
 #include <QList>
 #include <QObject>
 #include <QSize>
-#include <QThreadPool>
 
 #include <functional>
+#include <list>
 #include <optional>
+#include <thread>
 
 // The photos of the object list, decoded at the size of their cells. A
 // repaint draws from here instead of reading and decoding every photo
@@ -46,6 +47,9 @@ public:
 signals:
     void pictureReady(int objectId);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     struct Key {
         int objectId;
@@ -58,19 +62,26 @@ private:
         }
     };
 
+    class DecodedEvent;
+    struct Decode {
+        Key key;
+        std::thread thread;
+    };
+
     void request(const Key &key);
     void startDecodes();
     void decodeInBackground(const Key &key);
-    void takeDecoded(const Key &key, quint64 generation, const QImage &decoded);
+    void takeDecoded(const DecodedEvent &decoded);
+    bool isDecoding(const Key &key) const;
     quint64 generationOf(int objectId) const;
 
     PhotoReader m_readPhoto;
     QCache<Key, QImage> m_pictures;
     QList<Key> m_waiting;
-    QList<Key> m_decoding;
+    // One thread per photo being decoded, joined when its picture arrives
+    // (or when the cache is destroyed).
+    std::list<Decode> m_decoding;
     // Bumped when an object's photo changes, so that a decode of the old
     // bytes that finishes later is thrown away.
     QHash<int, quint64> m_objectGenerations;
-    // Declared last: destroyed first, waiting for the decodes still running.
-    QThreadPool m_decoders;
 };

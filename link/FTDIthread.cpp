@@ -1,5 +1,6 @@
 #include "FTDIthread.h"
 
+#include "EventHandOver.h"
 #include "FTDIchip.h"
 
 #include <QCoreApplication>
@@ -10,18 +11,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#if defined(__SANITIZE_THREAD__)
-#define QEV_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QEV_THREAD_SANITIZER 1
-#endif
-#endif
-
-#ifdef QEV_THREAD_SANITIZER
-#include <sanitizer/tsan_interface.h>
-#endif
-
 QObject *ftdiWindow = nullptr;
 thashtable *ftdiRegistry = nullptr;
 
@@ -31,23 +20,6 @@ namespace
 // A pass waits at most this long for the library's event, which bounds the
 // delay of send-queue-empty and error messages.
 constexpr std::uint32_t PassWaitMs = 10;
-
-// Qt hands a posted event to the receiving thread under a lock of its own,
-// which ThreadSanitizer cannot see when Qt is not built for it. These two
-// mark that hand-over for it; other builds compile nothing.
-void markPosted([[maybe_unused]] QEvent *event)
-{
-#ifdef QEV_THREAD_SANITIZER
-    __tsan_release(event);
-#endif
-}
-
-void markReceived([[maybe_unused]] QEvent *event)
-{
-#ifdef QEV_THREAD_SANITIZER
-    __tsan_acquire(event);
-#endif
-}
 
 // The chip a message is about, when its events are still on; messages for
 // a chip whose events were stopped are dropped without touching it.
