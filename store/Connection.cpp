@@ -3,6 +3,7 @@
 #include "Catalog.h"
 #include "DatabaseError.h"
 #include "EmbeddedEngine.h"
+#include "ProgramMessages.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -42,11 +43,9 @@ QString openFailureMessage(const QString &file, const QSqlError &error)
     const QString engineMessage = error.databaseText().trimmed();
     const bool inUse = engineMessage.contains(QLatin1String("already opened"), Qt::CaseInsensitive) ||
                        engineMessage.contains(QLatin1String("\"lock\""), Qt::CaseInsensitive);
-    QString message = QStringLiteral("Cannot open the database file \"%1\"").arg(file);
     if (inUse)
-        message += QStringLiteral(": it is in use by another program. Close the other program "
-                                  "(for example another copy of QEV Data) and try again");
-    return message + QStringLiteral(".\n") + engineMessage;
+        return platform::programMessage("databaseInUse").arg(file) + u'\n' + engineMessage;
+    return QStringLiteral("Cannot open the database file \"%1\".\n").arg(file) + engineMessage;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "LanguageEngine.h"
 #include "LanguageFile.h"
 #include "MainUniQEV.h"
+#include "ProgramMessages.h"
 #include "ReportEngine.h"
 #include "ReportPreview.h"
 #include "UEditMyName.h"
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +97,8 @@ private slots:
     void everyShownTextHasATranslation();
     void noTranslationIsLeftOver_data();
     void noTranslationIsLeftOver();
+    void translationsKeepThePlaceholders_data();
+    void translationsKeepThePlaceholders();
 };
 
 void TestTranslations::everyShownTextHasATranslation_data()
@@ -146,6 +150,36 @@ void TestTranslations::noTranslationIsLeftOver()
         }
     }
     QVERIFY2(unused.isEmpty(), qPrintable(unused.join(u'\n')));
+}
+
+void TestTranslations::translationsKeepThePlaceholders_data()
+{
+    everyShownTextHasATranslation_data();
+}
+
+// A translation that drops or renumbers a %1 shows a message without the
+// file name or count it is about.
+void TestTranslations::translationsKeepThePlaceholders()
+{
+    QFETCH(QString, code);
+    const platform::Language language = languageFile(code);
+    TranslatedWindows windows;
+    const QMap<QString, QString> english = englishTexts(windows);
+    static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
+    const auto placeholders = [](const QString &text) {
+        QStringList found;
+        for (const QRegularExpressionMatch &match : placeholder.globalMatch(text))
+            found << match.captured();
+        found.sort();
+        return found;
+    };
+    QStringList differing;
+    for (auto text = english.cbegin(); text != english.cend(); ++text) {
+        const QString translated = translation(language, text.key());
+        if (!translated.isEmpty() && placeholders(translated) != placeholders(text.value()))
+            differing << QStringLiteral("%1=%2").arg(text.key(), translated);
+    }
+    QVERIFY2(differing.isEmpty(), qPrintable(differing.join(u'\n')));
 }
 
 std::unique_ptr<QObject> makeTranslationsTest()
