@@ -9,6 +9,7 @@
 #include "LangFlagsCombo.h"
 #include "LanguageClient.h"
 #include "LanguageEngine.h"
+#include "QtTranslations.h"
 
 #include <QDir>
 #include <QLabel>
@@ -35,6 +36,8 @@ void TMainUniQEVForm::createLanguageEngine()
          QStringLiteral("Open Office Calc  not installed"), QStringLiteral("Cycle monitor"),
          QStringLiteral("Seedcheck pro"), QStringLiteral("Udder monitor")},
         this, LangManEngine1);
+    // Qt's own dialogs and buttons speak the language the engine speaks.
+    new platform::QtTranslations(*LangManEngine1, {}, this);
 }
 
 void TMainUniQEVForm::attachLanguageClient()
