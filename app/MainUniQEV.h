@@ -202,6 +202,7 @@ private:
     void createLanguageEngine();
     void attachLanguageClient();
     std::array<QLabel *, 6> languageBanners() const;
+    void ApplySystemLanguage();
     void ApplyStoredLanguage();
     void StoreLanguagePosition();
     void ShowLanguageBanner();

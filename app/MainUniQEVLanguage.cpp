@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -68,10 +69,23 @@ int TMainUniQEVForm::GetActLangNbr() const
     return 0;
 }
 
+// Until the choice stored in the database is read, the program speaks the
+// language of the user's system where it has it, so that a database that
+// cannot be opened is reported in words the user reads.
+void TMainUniQEVForm::ApplySystemLanguage()
+{
+    LangManEngine1->Translate(QLocale::languageToCode(QLocale().language()));
+    LangFlagsCombo1->setSelectedPosition(LangManEngine1->currentPosition());
+    ShowLanguageBanner();
+}
+
+// A stored position outside the list selects no entry and keeps English,
+// whatever the system's language was.
 void TMainUniQEVForm::ApplyStoredLanguage()
 {
     LangFlagsCombo1->setSelectedPosition(FDTableKonfig->asInteger(LanguageField));
-    LangManEngine1->Translate(LangManEngine1->GetISOCode(LangFlagsCombo1->selectedPosition()));
+    if (!LangManEngine1->Translate(LangManEngine1->GetISOCode(LangFlagsCombo1->selectedPosition())))
+        LangManEngine1->Translate(LangManEngine1->GetISOCode(0));
     ShowLanguageBanner();
 }
 

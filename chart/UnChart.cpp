@@ -7,6 +7,7 @@
 #include "LanguageClient.h"
 #include "PointMarkers.h"
 #include "PopupPlacement.h"
+#include "ProgramMessages.h"
 #include "TimeOfDayColour.h"
 #include "UnViewForm.h"
 
@@ -113,7 +114,7 @@ TWykresForm::TWykresForm(QWidget *mainWindow) : QDialog(mainWindow)
     layout->addWidget(Chart1, 1);
     resize(897, 674);
 
-    SavePictureDialog1 = new QFileDialog(this, QString(), QString(), tr("JPEG Image File (*.jpg)"));
+    SavePictureDialog1 = new QFileDialog(this);
     SavePictureDialog1->setObjectName(QStringLiteral("SavePictureDialog1"));
     SavePictureDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SavePictureDialog1->setDefaultSuffix(QStringLiteral("jpg"));
@@ -491,6 +492,7 @@ void TWykresForm::btnPrintClick()
 
 void TWykresForm::BitBtn1Click()
 {
+    SavePictureDialog1->setNameFilter(platform::programMessage("pictureFileFilter"));
     if (SavePictureDialog1->exec() != QDialog::Accepted || SavePictureDialog1->selectedFiles().isEmpty())
         return;
     emit exportPictureRequested(SavePictureDialog1->selectedFiles().constFirst());

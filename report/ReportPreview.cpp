@@ -6,6 +6,7 @@
 #include "OdsExport.h"
 #include "PageRenderer.h"
 #include "PdfExport.h"
+#include "ProgramMessages.h"
 #include "ReportEngine.h"
 #include "ReportError.h"
 #include "ReportPrinter.h"
@@ -134,7 +135,8 @@ QWidget *ReportPreview::buildToolBar()
               QStringLiteral("CSV (*.csv *.txt)"), [] { return std::make_unique<CsvExport>(); });
     addExport(menu, QStringLiteral("PreviewExportJPEG"), tr("JPEG picture"), QStringLiteral("JPEG (*.jpg)"),
               [] { return std::make_unique<JpegExport>(); });
-    addExport(menu, QStringLiteral("PreviewExportText"), tr("Plain text"), QStringLiteral("Text (*.txt)"),
+    addExport(menu, QStringLiteral("PreviewExportText"), tr("Plain text"),
+              platform::programMessage("textFileFilter"),
               [] { return std::make_unique<SimpleTextExport>(); });
     exportButton->setMenu(menu);
     row->addWidget(exportButton);

@@ -25,14 +25,10 @@ QString uniqueConnectionName()
 void checkFileIsUsable(const QFileInfo &file)
 {
     if (!file.exists())
-        throw DatabaseError(QStringLiteral("The database file \"%1\" is missing from the folder "
-                                           "\"%2\". Put the program's database file there, or "
-                                           "restore it from a backup.")
+        throw DatabaseError(platform::programMessage("databaseMissing")
                                 .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())));
     if (!file.isReadable() || !file.isWritable())
-        throw DatabaseError(QStringLiteral("The database file \"%1\" cannot be read and written by "
-                                           "the current user. Give the user read and write "
-                                           "permission on the file.")
+        throw DatabaseError(platform::programMessage("databaseNotWritable")
                                 .arg(QDir::toNativeSeparators(file.absoluteFilePath())));
 }
 
@@ -45,7 +41,7 @@ QString openFailureMessage(const QString &file, const QSqlError &error)
                        engineMessage.contains(QLatin1String("\"lock\""), Qt::CaseInsensitive);
     if (inUse)
         return platform::programMessage("databaseInUse").arg(file) + u'\n' + engineMessage;
-    return QStringLiteral("Cannot open the database file \"%1\".\n").arg(file) + engineMessage;
+    return platform::programMessage("databaseCannotOpen").arg(file) + u'\n' + engineMessage;
 }
 
 } // namespace
@@ -68,7 +64,7 @@ void Connection::open(const QString &databaseFile)
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName_);
         if (!database.isValid())
-            throw DatabaseError(QStringLiteral("The Firebird driver of Qt (QIBASE) is not installed."));
+            throw DatabaseError(platform::programMessage("databaseDriverMissing"));
         database.setDatabaseName(path);
         database.setUserName(QString::fromLatin1(userName));
         database.setPassword(QString::fromLatin1(password));
@@ -106,7 +102,7 @@ bool Connection::isOpen() const
 QSqlDatabase Connection::database() const
 {
     if (!isOpen())
-        throw DatabaseError(QStringLiteral("The database is not open."));
+        throw DatabaseError(platform::programMessage("databaseNotOpen"));
     return QSqlDatabase::database(connectionName_, false);
 }
 
@@ -118,7 +114,7 @@ QString Connection::databaseFile() const
 Catalog &Connection::catalog()
 {
     if (!catalog_)
-        throw DatabaseError(QStringLiteral("The database is not open."));
+        throw DatabaseError(platform::programMessage("databaseNotOpen"));
     return *catalog_;
 }
 
@@ -126,7 +122,7 @@ void Connection::beginTransaction()
 {
     QSqlDatabase db = database();
     if (!db.transaction())
-        throw DatabaseError::fromSqlError(QStringLiteral("Starting a transaction"), db.lastError());
+        throw DatabaseError::fromSqlError(platform::programMessage("startingTransaction"), db.lastError());
     transactionId_ = ++lastTransactionId_;
 }
 
@@ -135,7 +131,7 @@ void Connection::commitTransaction()
     QSqlDatabase db = database();
     transactionId_ = 0;
     if (!db.commit())
-        throw DatabaseError::fromSqlError(QStringLiteral("Committing the transaction"), db.lastError());
+        throw DatabaseError::fromSqlError(platform::programMessage("committingTransaction"), db.lastError());
 }
 
 quint64 Connection::transactionId() const

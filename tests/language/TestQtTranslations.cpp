@@ -58,6 +58,7 @@ private slots:
     void qtTextsFollowThePickedLanguage_data();
     void qtTextsFollowThePickedLanguage();
     void englishAgainAfterSwitchingBack();
+    void exportFiltersFollowTheLanguageAndKeepTheChoice();
     void languageWithoutQtTranslationStaysEnglish();
     void programMessagesFollowTheLanguage();
 };
@@ -106,6 +107,24 @@ void TestQtTranslations::englishAgainAfterSwitchingBack()
 
     QCOMPARE(messageBoxCancel(), QStringLiteral("Cancel"));
     QCOMPARE(window.dlgSavePDF->windowTitle(), QStringLiteral("Save As"));
+}
+
+// "Export data" tells the format by the position of the chosen filter.
+void TestQtTranslations::exportFiltersFollowTheLanguageAndKeepTheChoice()
+{
+    ProgramFolder folder;
+    TMainUniQEVForm window(folder.path(), folder.stateFile());
+    window.show();
+    QFileDialog &dialog = *window.dlgSaveExport;
+    QCOMPARE(dialog.nameFilters().value(2), QStringLiteral("Text file (*.txt)"));
+    dialog.selectNameFilter(dialog.nameFilters().value(2));
+
+    pickLanguage(window, QStringLiteral("de"));
+
+    QCOMPARE(dialog.nameFilters(), QStringList({QStringLiteral("Microsoft Excel (*.xls)"),
+                                                QStringLiteral("Open Office Calc (*.ods)"),
+                                                QStringLiteral("Textdatei (*.txt)")}));
+    QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Textdatei (*.txt)"));
 }
 
 // A further language file whose language Qt has no translation for, and a
