@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPalette>
+#include <QProxyStyle>
 
 #include <algorithm>
 #include <numeric>
@@ -18,6 +19,22 @@ constexpr int designRowHeight = 27;
 constexpr int titleHeight = 23;
 constexpr int widestColumn = 4000;
 constexpr int narrowestColumn = 12;
+constexpr int titleMargin = 1;
+
+// The titles keep a margin of one pixel on each side instead of the style's
+// wider one, so that a translated title fits the design width of its
+// column (the Polish "Zdjęcie" over the 47 pixels of the photos).
+class TitleStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_HeaderMargin)
+            return titleMargin;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 } // namespace
 
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_model(new DatasetModel(this))
@@ -44,6 +61,9 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_model(new DatasetModel(t
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     QHeaderView *titles = horizontalHeader();
+    auto *titleStyle = new TitleStyle;
+    titleStyle->setParent(titles);
+    titles->setStyle(titleStyle);
     titles->setFixedHeight(titleHeight);
     titles->setMinimumSectionSize(narrowestColumn);
     titles->setSectionsClickable(true);
