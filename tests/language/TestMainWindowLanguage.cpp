@@ -134,7 +134,7 @@ void TestMainWindowLanguage::storedPositionOutsideTheListGivesEnglish()
     QCOMPARE(window->GetActLangNbr(), 0);
     QCOMPARE(window->GetActLangNbr(), 0);
     QCOMPARE(bannerSeen(*window), window->imgEN);
-    QCOMPARE(window->btnRaport->text(), QStringLiteral("Report"));
+    QCOMPARE(window->btnRaport->text(), QStringLiteral("&Report"));
 }
 
 void TestMainWindowLanguage::furtherLanguageShowsItsTextsWithNumberZero()

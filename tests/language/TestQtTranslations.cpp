@@ -68,11 +68,21 @@ void TestQtTranslations::qtTextsFollowThePickedLanguage_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("cancel");
     QTest::addColumn<QString>("saveAs");
-    QTest::newRow("pl") << "pl" << "Anuluj" << "Zachowaj jako";
-    QTest::newRow("de") << "de" << "Abbrechen" << "Speichern unter";
-    QTest::newRow("fr") << "fr" << "Annuler" << "Enregistrer sous";
-    QTest::newRow("es") << "es" << "Cancelar" << "Guardar como";
-    QTest::newRow("ru") << "ru" << "Отмена" << "Сохранить как";
+    QTest::newRow("pl") << "pl"
+                        << "Anuluj"
+                        << "Zachowaj jako";
+    QTest::newRow("de") << "de"
+                        << "Abbrechen"
+                        << "Speichern unter";
+    QTest::newRow("fr") << "fr"
+                        << "Annuler"
+                        << "Enregistrer sous";
+    QTest::newRow("es") << "es"
+                        << "Cancelar"
+                        << "Guardar como";
+    QTest::newRow("ru") << "ru"
+                        << "Отмена"
+                        << "Сохранить как";
 }
 
 // The main window's file dialogs exist from the start, in English; they
@@ -121,9 +131,9 @@ void TestQtTranslations::exportFiltersFollowTheLanguageAndKeepTheChoice()
 
     pickLanguage(window, QStringLiteral("de"));
 
-    QCOMPARE(dialog.nameFilters(), QStringList({QStringLiteral("Microsoft Excel (*.xls)"),
-                                                QStringLiteral("Open Office Calc (*.ods)"),
-                                                QStringLiteral("Textdatei (*.txt)")}));
+    QCOMPARE(dialog.nameFilters(),
+             QStringList({QStringLiteral("Microsoft Excel (*.xls)"),
+                          QStringLiteral("Open Office Calc (*.ods)"), QStringLiteral("Textdatei (*.txt)")}));
     QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Textdatei (*.txt)"));
 }
 
