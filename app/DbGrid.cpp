@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QProxyStyle>
 
@@ -171,6 +172,35 @@ void DbGrid::cellClicked(const QModelIndex &index)
         data->setRecNo(index.row());
     if (OnCellClick)
         OnCellClick(horizontalHeader()->visualIndex(index.column()));
+}
+
+void DbGrid::keyPressEvent(QKeyEvent *event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey) {
+        openPopUpMenuAtCurrentRow();
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    const GridColumn *column = current.isValid() ? &m_model->columns().at(current.column()) : nullptr;
+    // Keys with Ctrl, Alt or Shift keep their usual meaning (Alt and a
+    // letter is a button's mnemonic).
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (OnKeyDown && plain && OnKeyDown(event->key(), column))
+        return;
+    QTableView::keyPressEvent(event);
+}
+
+// The menu's actions work on the current row, so it opens beside that row
+// (or at the grid's corner when there is none), never at the mouse.
+void DbGrid::openPopUpMenuAtCurrentRow()
+{
+    if (contextMenuPolicy() != Qt::CustomContextMenu)
+        return;
+    const QModelIndex current = currentIndex();
+    const QPoint place = current.isValid() ? visualRect(current).center() : QPoint(1, 1);
+    emit customContextMenuRequested(place);
 }
 
 void DbGrid::currentRowChanged(const QModelIndex &current)

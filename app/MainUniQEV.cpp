@@ -89,6 +89,7 @@ TMainUniQEVForm::TMainUniQEVForm(const QString &programFolder, const QString &st
     layout->addWidget(createLowerArea(), 1);
     setUpGrids();
     createEditing();
+    connectListKeys();
     createContactLinks();
     createReportComponents();
     resize(designWidth, designHeight);

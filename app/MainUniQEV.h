@@ -147,6 +147,9 @@ public:
     bool jvdbGrHresultsCheckIfBooleanField(const store::Dataset &dataset, const QString &fieldName) const;
     void JvDBUGTempObjectsDrawColumnCell(QPainter &painter, const QRect &cell, int row,
                                          const GridColumn &column);
+    // Keys pressed in the lists; true when the key was used.
+    bool JvDBUGTempObjectsKeyDown(int key, const GridColumn *column);
+    bool JvDBUGTemp_detailsKeyDown(int key, const GridColumn *column);
 
     // --- Language
     platform::LanguageEngine *LangManEngine1;
@@ -209,6 +212,7 @@ private:
 
     // --- Editing, deletion and marking by date
     void createEditing();
+    void connectListKeys();
     bool hasCurrentObject() const;
     bool hasCurrentResult() const;
     void placeTextEntryWindow();
