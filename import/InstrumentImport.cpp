@@ -155,6 +155,8 @@ bool InstrumentImport::downloadObjects()
     // failure is stored again by the next import.
     store::ImportTransaction transaction(connection_);
     for (const QevProtocol::ObjectEntry &entry : *objects) {
+        if (host_.stopRequested())
+            return false;
         storeObject.setParam(1, DeviceRow);
         storeObject.setParam(2, int(entry.index));
         storeObject.setParam(3, entry.name);

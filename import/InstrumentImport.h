@@ -56,7 +56,8 @@ private:
     void openChip();
     void configureChip();
     bool identify();
-    // False when the object list is invalid.
+    // False when the object list is invalid, or when the import was asked
+    // to stop before every object was stored.
     bool downloadObjects();
     void failObjectList();
 

@@ -129,7 +129,7 @@ private slots:
     void noDeviceLeavesTheCursorAlone();
     void onlyTheFirstOfTwoCandidatesIsOpened();
     void secondStartWhileImportingIsIgnored();
-    void closeWaitsForTheImport();
+    void closeEndsTheImportAtTheNextSafePoint();
     void userWorkWhileImportingDoesNoHarm();
 
 private:
@@ -415,16 +415,18 @@ void TestImportEndToEnd::secondStartWhileImportingIsIgnored()
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
-void TestImportEndToEnd::closeWaitsForTheImport()
+// A close asked for while the first dog's readings are on the line ends
+// the import once that dog is stored: nothing half-stored, nothing more.
+void TestImportEndToEnd::closeEndsTheImportAtTheNextSafePoint()
 {
-    startInstrument(herdFrom(threeDogs));
+    VirtualInstrument &instrument = startInstrument(herdFrom(threeDogs));
     openWindow();
     bool closedAtOnce = true;
     bool asked = false;
     QTimer closer;
     closer.setInterval(10);
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (ProgresForm->LabImport->isVisible() && !asked) {
+        if (!asked && commandsReceived(instrument).contains(QStringLiteral("M 1"))) {
             asked = true;
             closedAtOnce = window_->close();
         }
@@ -434,19 +436,22 @@ void TestImportEndToEnd::closeWaitsForTheImport()
     closer.stop();
     QVERIFY(asked);
     QVERIFY(!closedAtOnce);
-    // Everything arrived, and then the window closed as asked.
-    QCOMPARE(window_->ListaPPDev[0], QByteArray("PPE2E001"));
+    QCOMPARE(commandsReceived(instrument), (QStringList{"I", "L", "M 1"}));
     QTRY_VERIFY(!window_->isVisible());
     QVERIFY(!window_->FDConnection1->isOpen());
     window_.reset();
     store::Connection connection;
     connection.open(folder_->databaseFile());
-    QCOMPARE(store::SqlStatement::select(connection.database(), "SELECT COUNT(*) FROM WYNIKI", {},
-                                         QStringLiteral("test"))
-                 .rows.first()
-                 .first()
-                 .toInt(),
-             3);
+    const auto count = [&](const char *sql) {
+        return store::SqlStatement::select(connection.database(), QString::fromLatin1(sql), {},
+                                           QStringLiteral("test"))
+            .rows.first()
+            .first()
+            .toInt();
+    };
+    QCOMPARE(count("SELECT COUNT(*) FROM OBIEKTY WHERE IDO_INDEV = 1 AND NAZWA_DEV = 'Ada'"), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM OBIEKTY"), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM WYNIKI"), 2);
 }
 
 // While START waits on the line the user goes on working: edits a
