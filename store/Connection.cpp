@@ -4,6 +4,7 @@
 #include "DatabaseError.h"
 #include "EmbeddedEngine.h"
 #include "ProgramMessages.h"
+#include "TerminationSignals.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -80,6 +81,9 @@ void Connection::open(const QString &databaseFile)
             throw DatabaseError(openFailureMessage(path, error));
         }
     }
+    // The engine has just taken the termination signals for a shutdown of
+    // its own, which would pull the database from under the program.
+    platform::TerminationSignals::reclaim();
     databaseFile_ = path;
     catalog_ = std::make_unique<Catalog>(connectionName_);
 }
