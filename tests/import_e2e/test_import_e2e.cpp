@@ -131,6 +131,7 @@ private slots:
     void secondStartWhileImportingIsIgnored();
     void closeWaitsForTheImport();
     void userWorkWhileImportingDoesNoHarm();
+    void editDuringAnImportIsCommittedAtOnce();
 
 private:
     VirtualInstrument &startInstrument(const Herd &herd, const QByteArray &usbSerial = "PPE2E001",
@@ -486,6 +487,40 @@ void TestImportEndToEnd::userWorkWhileImportingDoesNoHarm()
                  .toInt(),
              1);
     window_->LangFlagsCombo1->setCurrentIndex(0);
+}
+
+// Another connection sees only what is committed: it sees the edit while
+// the import still waits on the line.
+void TestImportEndToEnd::editDuringAnImportIsCommittedAtOnce()
+{
+    startInstrument(herdFrom(threeDogs));
+    openWindow();
+    pressStart();
+    store::Connection observer;
+    observer.open(folder_->databaseFile());
+    const QString description = QStringLiteral("SELECT OPIS FROM OBIEKTY WHERE IDO_INDEV = 13");
+    QVariant seenDuringImport;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!seenDuringImport.isNull() || !ProgresForm->LabImport->isVisible() ||
+            ProgresForm->ProgressBar1->value() < 80)
+            return;
+        store::Dataset &list = *window_->FDQObiekty;
+        QVERIFY(list.locate(QStringLiteral("IDO_INDEV"), 13));
+        list.edit();
+        list.setValue(QStringLiteral("OPIS"), QStringLiteral("edited while importing"));
+        list.post();
+        seenDuringImport =
+            store::SqlStatement::select(observer.database(), description, {}, QStringLiteral("test"))
+                .rows.first()
+                .first();
+        QVERIFY(ProgresForm->LabImport->isVisible());
+    });
+    user.start();
+    pressStart();
+    user.stop();
+    QCOMPARE(seenDuringImport, QVariant(QStringLiteral("edited while importing")));
 }
 
 int main(int argc, char *argv[])

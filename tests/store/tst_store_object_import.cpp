@@ -1,0 +1,128 @@
+#include "Connection.h"
+#include "DatabaseError.h"
+#include "ObjectImport.h"
+#include "SqlStatement.h"
+#include "TestDatabase.h"
+
+#include <QtTest>
+
+namespace
+{
+
+const QDateTime t0(QDate(2024, 3, 10), QTime(8, 15, 0), Qt::UTC);
+
+store::InstrumentObject dog(int slot, const QString &name, int readings)
+{
+    store::InstrumentObject object{3, slot, name, {}};
+    for (int i = 0; i < readings; ++i)
+        object.readings.append({t0.addDays(i), qint16(100 + i), quint32(i)});
+    return object;
+}
+
+QList<QVariantList> rows(store::Connection &connection, const QString &sql, const QVariantList &params = {})
+{
+    return store::SqlStatement::select(connection.database(), sql, params, QStringLiteral("test")).rows;
+}
+
+int scalar(store::Connection &connection, const QString &sql, const QVariantList &params = {})
+{
+    return rows(connection, sql, params).first().first().toInt();
+}
+
+void run(store::Connection &connection, const QString &sql)
+{
+    store::SqlStatement::execute(connection.database(), sql, {}, QStringLiteral("test"));
+}
+
+// Makes the database refuse some rows, as a full disk or a broken file
+// would: readings with the result 666, objects named "Refused".
+void refuseSomeRows(store::Connection &connection)
+{
+    run(connection, QStringLiteral("create exception E_TEST_REFUSED 'refused by the test'"));
+    run(connection, QStringLiteral("create trigger T_TEST_REFUSE_READING for WYNIKI before insert as "
+                                   "begin if (new.DANE2 = 666) then exception E_TEST_REFUSED; end"));
+    run(connection,
+        QStringLiteral("create trigger T_TEST_REFUSE_OBJECT for OBIEKTY before insert as "
+                       "begin if (new.NAZWA_DEV = 'Refused') then exception E_TEST_REFUSED; end"));
+}
+
+} // namespace
+
+class TestObjectImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storesTheObjectWithItsReadingsInOrder();
+    void committedWhenStoreReturns();
+    void refusedReadingIsSkipped();
+    void refusedObjectKeepsNothingOfItAndEndsWithTheError();
+};
+
+void TestObjectImport::storesTheObjectWithItsReadingsInOrder()
+{
+    TestDatabase db;
+    store::ObjectImport import(db.connection());
+    store::InstrumentObject ada = dog(13, QStringLiteral("Ada"), 3);
+    std::swap(ada.readings[0], ada.readings[2]);
+    const int idob = import.store(ada);
+
+    QCOMPARE(
+        rows(db.connection(), QStringLiteral("select IDOB, IDDEV, IDO_INDEV, NAZWA_DEV, NAZWA_LONG, OPIS, "
+                                             "REZI1, REZI2 from OBIEKTY")),
+        (QList<QVariantList>{{idob, 3, 13, "Ada", "", "", 0, 0}}));
+    QCOMPARE(rows(db.connection(),
+                  QStringLiteral("select CAST(DATACZAS AS VARCHAR(24)), DANE1, DANE2, DANE3, DANE4, REZI1, "
+                                 "REZC from WYNIKI where IDOB = ? order by IDWYN"),
+                  {idob}),
+             (QList<QVariantList>{{"2024-03-12 08:15:00.0000", 0.0, 102.0, 2, 0, 0, ""},
+                                  {"2024-03-11 08:15:00.0000", 0.0, 101.0, 1, 0, 0, ""},
+                                  {"2024-03-10 08:15:00.0000", 0.0, 100.0, 0, 0, 0, ""}}));
+}
+
+// Another connection sees committed rows only.
+void TestObjectImport::committedWhenStoreReturns()
+{
+    TestDatabase db;
+    store::Connection observer;
+    observer.open(db.filePath());
+    store::ObjectImport import(db.connection());
+    import.store(dog(1, QStringLiteral("Ada"), 2));
+    QCOMPARE(scalar(observer, QStringLiteral("select count(*) from WYNIKI")), 2);
+    import.store(dog(2, QStringLiteral("Bea"), 0));
+    QCOMPARE(scalar(observer, QStringLiteral("select count(*) from OBIEKTY")), 2);
+    // Nothing stays open between objects.
+    QCOMPARE(scalar(db.connection(), QStringLiteral("select count(*) from MON$TRANSACTIONS "
+                                                    "where MON$ATTACHMENT_ID = current_connection")),
+             1);
+}
+
+void TestObjectImport::refusedReadingIsSkipped()
+{
+    TestDatabase db;
+    refuseSomeRows(db.connection());
+    store::ObjectImport import(db.connection());
+    store::InstrumentObject ada = dog(1, QStringLiteral("Ada"), 3);
+    ada.readings[1].result = 666;
+    const int idob = import.store(ada);
+    QCOMPARE(rows(db.connection(), QStringLiteral("select DANE2 from WYNIKI where IDOB = ? order by IDWYN"),
+                  {idob}),
+             (QList<QVariantList>{{100.0}, {102.0}}));
+}
+
+void TestObjectImport::refusedObjectKeepsNothingOfItAndEndsWithTheError()
+{
+    TestDatabase db;
+    refuseSomeRows(db.connection());
+    store::ObjectImport import(db.connection());
+    import.store(dog(1, QStringLiteral("Ada"), 1));
+    QVERIFY_THROWS_EXCEPTION(store::DatabaseError, import.store(dog(2, QStringLiteral("Refused"), 2)));
+    QCOMPARE(scalar(db.connection(), QStringLiteral("select count(*) from OBIEKTY")), 1);
+    QCOMPARE(scalar(db.connection(), QStringLiteral("select count(*) from WYNIKI")), 1);
+    // The connection is usable for the next import.
+    import.store(dog(3, QStringLiteral("Cid"), 1));
+    QCOMPARE(scalar(db.connection(), QStringLiteral("select count(*) from WYNIKI")), 2);
+}
+
+QTEST_GUILESS_MAIN(TestObjectImport)
+#include "tst_store_object_import.moc"
