@@ -1,10 +1,30 @@
 #include "ObjectImport.h"
 
+#include "Connection.h"
 #include "DatabaseError.h"
+#include "SqlStatement.h"
 #include "Transaction.h"
+
+#include <set>
+#include <tuple>
 
 namespace store
 {
+
+namespace
+{
+
+// What makes a reading the same reading: its moment to the second, its
+// result and its data value. Moments are compared as the wall-clock date
+// and time they are, whatever time zone a value carries.
+using ReadingKey = std::tuple<qint64, int, double, qint64>;
+
+ReadingKey readingKey(const QDateTime &moment, double result, qint64 dataValue)
+{
+    return {moment.date().toJulianDay(), moment.time().msecsSinceStartOfDay(), result, dataValue};
+}
+
+} // namespace
 
 ObjectImport::ObjectImport(Connection &connection)
     : connection_(connection), addObject_(connection, QStringLiteral("P_UPDATEOBIEKT_TEMP")),
@@ -28,6 +48,17 @@ int ObjectImport::store(const InstrumentObject &object)
 
 int ObjectImport::storeObject(const InstrumentObject &object)
 {
+    const QList<StoredAnimal> animals = animalsInSlot(object);
+    const bool onlyThisName = animals.size() == 1 && animals.first().name == object.name;
+    if (!animals.isEmpty() && !onlyThisName) {
+        if (const std::optional<StoredAnimal> known = animalWithReadingsInCommon(animals, object)) {
+            if (known->name != object.name)
+                rename(known->id, object.name);
+            return known->id;
+        }
+    }
+    // The procedure finds the newest animal of the slot with this name, or
+    // stores a new one.
     addObject_.setParam(1, object.device);
     addObject_.setParam(2, object.slot);
     addObject_.setParam(3, object.name);
@@ -36,6 +67,57 @@ int ObjectImport::storeObject(const InstrumentObject &object)
     addObject_.setParam(6, 0);
     addObject_.execute();
     return addObject_.outputInteger(7);
+}
+
+// Newest first.
+QList<ObjectImport::StoredAnimal> ObjectImport::animalsInSlot(const InstrumentObject &object)
+{
+    const QueryRows rows = SqlStatement::select(
+        connection_.database(),
+        QStringLiteral("select IDOB, NAZWA_DEV from OBIEKTY where IDDEV = ? and IDO_INDEV = ? "
+                       "order by IDOB desc"),
+        {object.device, object.slot}, QStringLiteral("Looking up the animals of slot %1").arg(object.slot));
+    QList<StoredAnimal> animals;
+    for (const QVariantList &row : rows.rows)
+        animals.append({row.at(0).toInt(), row.at(1).toString()});
+    return animals;
+}
+
+// The newest of the animals that has a reading the instrument still holds.
+std::optional<ObjectImport::StoredAnimal>
+ObjectImport::animalWithReadingsInCommon(const QList<StoredAnimal> &animals, const InstrumentObject &object)
+{
+    if (object.readings.isEmpty())
+        return std::nullopt;
+    std::set<ReadingKey> incoming;
+    for (const InstrumentReading &reading : object.readings)
+        incoming.insert(readingKey(reading.moment, reading.result, reading.dataValue));
+    const QueryRows stored = SqlStatement::select(
+        connection_.database(),
+        QStringLiteral("select W.IDOB, W.DATACZAS, W.DANE2, W.DANE3 from WYNIKI W "
+                       "join OBIEKTY O on O.IDOB = W.IDOB where O.IDDEV = ? and O.IDO_INDEV = ?"),
+        {object.device, object.slot}, QStringLiteral("Reading the results of slot %1").arg(object.slot));
+    std::set<int> sharing;
+    for (const QVariantList &row : stored.rows) {
+        if (incoming.count(readingKey(row.at(1).toDateTime(), row.at(2).toDouble(), row.at(3).toLongLong())))
+            sharing.insert(row.at(0).toInt());
+    }
+    for (const StoredAnimal &animal : animals) {
+        if (sharing.count(animal.id))
+            return animal;
+    }
+    return std::nullopt;
+}
+
+void ObjectImport::rename(int objectId, const QString &name)
+{
+    const QString operation = QStringLiteral("Renaming an animal");
+    if (const std::optional<TableInfo> objects = connection_.catalog().table(QStringLiteral("OBIEKTY")))
+        if (const ColumnInfo *column = objects->column(QStringLiteral("NAZWA_DEV")))
+            column->checkFits(name, operation);
+    SqlStatement::execute(connection_.database(),
+                          QStringLiteral("update OBIEKTY set NAZWA_DEV = ? where IDOB = ?"), {name, objectId},
+                          operation);
 }
 
 // The engine undoes a failed statement on its own and the transaction goes

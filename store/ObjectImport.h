@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace store
 {
 
@@ -29,12 +31,19 @@ struct InstrumentObject {
     QList<InstrumentReading> readings;
 };
 
-// Stores what an import downloaded for one object: the object row through
-// P_UPDATEOBIEKT_TEMP, then each reading through P_WYNIKI_UI, in one
-// transaction of the connection that is committed at the end. Works on
-// plain data and its own connection only, so that the import's database
-// work never waits for, or carries, what the user does meanwhile in the
-// window.
+// Stores what an import downloaded for one object: the object row, then
+// each reading through P_WYNIKI_UI, in one transaction of the connection
+// that is committed at the end. Works on plain data and its own connection
+// only, so that the import's database work never waits for, or carries,
+// what the user does meanwhile in the window.
+//
+// An object is the same animal as a stored one of its slot (device and
+// number in the instrument) when the two have readings in common, or else
+// the same name: a name corrected on the instrument renames the stored
+// animal, which keeps its description, mark, photo and the marks and
+// comments of its readings. A slot whose name changed and that shares no
+// reading with what is stored holds a new animal (the instrument's slot was
+// reused). New animals are stored through P_UPDATEOBIEKT_TEMP.
 //
 // The connection is used by one thread at a time: the one that calls
 // store().
@@ -49,7 +58,16 @@ public:
     int store(const InstrumentObject &object);
 
 private:
+    struct StoredAnimal {
+        int id = 0;
+        QString name;
+    };
+
     int storeObject(const InstrumentObject &object);
+    QList<StoredAnimal> animalsInSlot(const InstrumentObject &object);
+    std::optional<StoredAnimal> animalWithReadingsInCommon(const QList<StoredAnimal> &animals,
+                                                           const InstrumentObject &object);
+    void rename(int objectId, const QString &name);
     void storeReading(int objectId, const InstrumentReading &reading);
 
     Connection &connection_;

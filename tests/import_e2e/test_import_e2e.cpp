@@ -132,6 +132,8 @@ private slots:
     void closeWaitsForTheImport();
     void userWorkWhileImportingDoesNoHarm();
     void editDuringAnImportIsCommittedAtOnce();
+    void slotSeenAgain_data();
+    void slotSeenAgain();
 
 private:
     VirtualInstrument &startInstrument(const Herd &herd, const QByteArray &usbSerial = "PPE2E001",
@@ -521,6 +523,45 @@ void TestImportEndToEnd::editDuringAnImportIsCommittedAtOnce()
     pressStart();
     user.stop();
     QCOMPARE(seenDuringImport, QVariant(QStringLiteral("edited while importing")));
+}
+
+void TestImportEndToEnd::slotSeenAgain_data()
+{
+    QTest::addColumn<QString>("secondHerd");
+    QTest::addColumn<QList<QVariantList>>("animals"); // name, description, number of readings
+
+    QTest::newRow("renamed on the instrument") << "object 1 Bella\n"
+                                                  "measurement 2026-01-10 07:00:00 410 1\n"
+                                                  "measurement 2026-01-11 07:00:00 520 2\n"
+                                               << QList<QVariantList>{{"Bella", "calm", 2}};
+    QTest::newRow("slot given to another dog") << "object 1 Azor\n"
+                                                  "measurement 2026-02-01 07:00:00 300 9\n"
+                                               << QList<QVariantList>{{"Bela", "calm", 2}, {"Azor", "", 1}};
+}
+
+// The list shows one row per animal after the second START.
+void TestImportEndToEnd::slotSeenAgain()
+{
+    QFETCH(QString, secondHerd);
+    QFETCH(QList<QVariantList>, animals);
+    startInstrument(herdFrom("object 1 Bela\n"
+                             "measurement 2026-01-10 07:00:00 410 1\n"
+                             "measurement 2026-01-11 07:00:00 520 2\n"));
+    openWindow();
+    pressStart();
+    store::Dataset &list = *window_->FDQObiekty;
+    QCOMPARE(list.recordCount(), 1);
+    list.edit();
+    list.setValue(QStringLiteral("OPIS"), QStringLiteral("calm"));
+    list.post();
+    instruments_.clear();
+
+    startInstrument(herdFrom(secondHerd.toUtf8().constData()));
+    pressStart();
+    QCOMPARE(rows("SELECT O.NAZWA_DEV, O.OPIS, (SELECT COUNT(*) FROM WYNIKI W WHERE W.IDOB = O.IDOB) "
+                  "FROM OBIEKTY O ORDER BY O.IDOB"),
+             animals);
+    QCOMPARE(list.recordCount(), animals.size());
 }
 
 int main(int argc, char *argv[])

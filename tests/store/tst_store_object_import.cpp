@@ -19,6 +19,17 @@ store::InstrumentObject dog(int slot, const QString &name, int readings)
     return object;
 }
 
+// "Bela:1,2,3": the animal Bela of slot 5 with the readings 1, 2 and 3.
+store::InstrumentObject slotFive(const QString &spec)
+{
+    store::InstrumentObject object{3, 5, spec.section(u':', 0, 0), {}};
+    for (const QString &number : spec.section(u':', 1).split(u',', Qt::SkipEmptyParts)) {
+        const int i = number.toInt();
+        object.readings.append({t0.addDays(i), qint16(100 + i), quint32(i)});
+    }
+    return object;
+}
+
 QList<QVariantList> rows(store::Connection &connection, const QString &sql, const QVariantList &params = {})
 {
     return store::SqlStatement::select(connection.database(), sql, params, QStringLiteral("test")).rows;
@@ -55,6 +66,9 @@ class TestObjectImport : public QObject
 private slots:
     void storesTheObjectWithItsReadingsInOrder();
     void committedWhenStoreReturns();
+    void recognisesTheAnimalOfASlot_data();
+    void recognisesTheAnimalOfASlot();
+    void renamedAnimalKeepsTheUsersWork();
     void refusedReadingIsSkipped();
     void refusedObjectKeepsNothingOfItAndEndsWithTheError();
 };
@@ -95,6 +109,91 @@ void TestObjectImport::committedWhenStoreReturns()
     QCOMPARE(scalar(db.connection(), QStringLiteral("select count(*) from MON$TRANSACTIONS "
                                                     "where MON$ATTACHMENT_ID = current_connection")),
              1);
+}
+
+void TestObjectImport::recognisesTheAnimalOfASlot_data()
+{
+    QTest::addColumn<QStringList>("earlierImports");
+    QTest::addColumn<QString>("import");
+    QTest::addColumn<int>("sameAnimalAsImport"); // -1: a new animal
+    QTest::addColumn<QStringList>("namesAfter"); // of the slot's animals, oldest first
+    QTest::addColumn<int>("readingsAfter");      // of the animal imported last
+
+    QTest::newRow("same name, same readings")
+        << QStringList{"Bela:1,2,3"} << "Bela:1,2,3" << 0 << QStringList{"Bela"} << 3;
+    QTest::newRow("renamed, same readings")
+        << QStringList{"Bela:1,2,3"} << "Bella:1,2,3" << 0 << QStringList{"Bella"} << 3;
+    QTest::newRow("renamed, with a new reading")
+        << QStringList{"Bela:1,2"} << "Bella:1,2,3" << 0 << QStringList{"Bella"} << 3;
+    QTest::newRow("renamed, one old reading left")
+        << QStringList{"Bela:1,2,3"} << "Bella:3,4" << 0 << QStringList{"Bella"} << 4;
+    QTest::newRow("slot reused") << QStringList{"Bela:1,2"} << "Azor:7,8" << -1 << QStringList{"Bela", "Azor"}
+                                 << 2;
+    QTest::newRow("slot reused, no readings yet")
+        << QStringList{"Bela:1,2"} << "Azor:" << -1 << QStringList{"Bela", "Azor"} << 0;
+    QTest::newRow("same name, new readings only")
+        << QStringList{"Bela:1,2"} << "Bela:7" << 0 << QStringList{"Bela"} << 3;
+    QTest::newRow("readings decide over an older namesake")
+        << QStringList{"Bella:1", "Bela:5,6"} << "Bella:5,6,7" << 1 << QStringList{"Bella", "Bella"} << 3;
+    QTest::newRow("two instruments, each its own animal in the slot")
+        << QStringList{"Ada:1,2", "Bob:5,6"} << "Ada:1,2" << 0 << QStringList{"Ada", "Bob"} << 2;
+    QTest::newRow("two instruments, same slot and name")
+        << QStringList{"Ada:1,2"} << "Ada:5,6" << 0 << QStringList{"Ada"} << 4;
+}
+
+void TestObjectImport::recognisesTheAnimalOfASlot()
+{
+    QFETCH(QStringList, earlierImports);
+    QFETCH(QString, import);
+    QFETCH(int, sameAnimalAsImport);
+    QFETCH(QStringList, namesAfter);
+    QFETCH(int, readingsAfter);
+    TestDatabase db;
+    store::ObjectImport objectImport(db.connection());
+    QList<int> earlierIds;
+    for (const QString &earlier : earlierImports)
+        earlierIds.append(objectImport.store(slotFive(earlier)));
+
+    const int id = objectImport.store(slotFive(import));
+
+    if (sameAnimalAsImport >= 0)
+        QCOMPARE(id, earlierIds.at(sameAnimalAsImport));
+    else
+        QVERIFY(!earlierIds.contains(id));
+    QStringList names;
+    for (const QVariantList &row :
+         rows(db.connection(),
+              QStringLiteral("select NAZWA_DEV from OBIEKTY where IDO_INDEV = 5 order by IDOB")))
+        names.append(row.first().toString());
+    QCOMPARE(names, namesAfter);
+    QCOMPARE(scalar(db.connection(), QStringLiteral("select count(*) from WYNIKI where IDOB = ?"), {id}),
+             readingsAfter);
+    // No reading is stored twice for one animal.
+    QCOMPARE(scalar(db.connection(), QStringLiteral("select count(*) from (select IDOB, DATACZAS from WYNIKI "
+                                                    "group by IDOB, DATACZAS having count(*) > 1)")),
+             0);
+}
+
+void TestObjectImport::renamedAnimalKeepsTheUsersWork()
+{
+    TestDatabase db;
+    store::Connection &c = db.connection();
+    store::ObjectImport objectImport(c);
+    const int bela = objectImport.store(slotFive(QStringLiteral("Bela:1,2")));
+    const QByteArray photo("\xff\xd8\xff\xe0 a photo", 12);
+    store::SqlStatement::execute(
+        c.database(), QStringLiteral("update OBIEKTY set OPIS = ?, REZI2 = 1, OBRAZEK = ? where IDOB = ?"),
+        {QStringLiteral("calm"), photo, bela}, QStringLiteral("test"));
+    store::SqlStatement::execute(c.database(),
+                                 QStringLiteral("update WYNIKI set REZI1 = 1, REZC = 'peak' where IDOB = ?"),
+                                 {bela}, QStringLiteral("test"));
+
+    QCOMPARE(objectImport.store(slotFive(QStringLiteral("Bella:1,2"))), bela);
+
+    QCOMPARE(rows(c, QStringLiteral("select NAZWA_DEV, OPIS, REZI2, OBRAZEK from OBIEKTY")),
+             (QList<QVariantList>{{"Bella", "calm", 1, photo}}));
+    QCOMPARE(rows(c, QStringLiteral("select REZI1, REZC from WYNIKI")),
+             (QList<QVariantList>{{1, "peak"}, {1, "peak"}}));
 }
 
 void TestObjectImport::refusedReadingIsSkipped()
