@@ -1,5 +1,6 @@
 #include "InstrumentImport.h"
 
+#include "AnsiText.h"
 #include "Connection.h"
 #include "FTDIchip.h"
 #include "ImportHost.h"
@@ -163,11 +164,25 @@ bool InstrumentImport::downloadObjects()
     return true;
 }
 
+// What the other code pages make of the name's bytes: the name an animal
+// got when it was stored under another language or regional settings.
+QStringList InstrumentImport::otherSpellings(const QevProtocol::ObjectEntry &entry)
+{
+    QStringList spellings;
+    for (const auto codePage : {AnsiText::CodePage::Windows1250, AnsiText::CodePage::Windows1251,
+                                AnsiText::CodePage::Windows1252}) {
+        const QString spelling = AnsiText::decode(entry.nameBytes, codePage);
+        if (spelling != entry.name && !spellings.contains(spelling))
+            spellings.append(spelling);
+    }
+    return spellings;
+}
+
 // An entry whose date or time is not a real one gives no reading.
 store::InstrumentObject InstrumentImport::instrumentObject(const QevProtocol::ObjectEntry &entry,
                                                            const QByteArray &measurementReply)
 {
-    store::InstrumentObject object{DeviceRow, entry.index, entry.name, {}};
+    store::InstrumentObject object{DeviceRow, entry.index, entry.name, otherSpellings(entry), {}};
     for (const QevProtocol::MeasurementEntry &raw : QevProtocol::splitMeasurements(measurementReply)) {
         const QevProtocol::Measurement measurement = QevProtocol::decodeMeasurement(raw);
         if (measurement.timestamp)

@@ -5,6 +5,7 @@
 #include "QevProtocol.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <array>
 #include <chrono>
@@ -63,6 +64,7 @@ private:
     // False when the object list is invalid.
     bool downloadObjects();
     void failObjectList();
+    static QStringList otherSpellings(const QevProtocol::ObjectEntry &entry);
     static store::InstrumentObject instrumentObject(const QevProtocol::ObjectEntry &entry,
                                                     const QByteArray &measurementReply);
 

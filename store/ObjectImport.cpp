@@ -50,13 +50,17 @@ int ObjectImport::storeObject(const InstrumentObject &object)
 {
     const QList<StoredAnimal> animals = animalsInSlot(object);
     const bool onlyThisName = animals.size() == 1 && animals.first().name == object.name;
-    if (!animals.isEmpty() && !onlyThisName) {
-        if (const std::optional<StoredAnimal> known = animalWithReadingsInCommon(animals, object)) {
-            if (known->name != object.name)
-                rename(known->id, object.name);
-            return known->id;
-        }
+    std::optional<StoredAnimal> known;
+    if (!animals.isEmpty() && !onlyThisName)
+        known = animalWithReadingsInCommon(animals, object);
+    if (known) {
+        if (known->name != object.name)
+            rename(known->id, object.name);
+        return known->id;
     }
+    if (const std::optional<StoredAnimal> namesake = newestNamesake(animals, object))
+        if (namesake->name != object.name)
+            rename(namesake->id, object.name);
     // The procedure finds the newest animal of the slot with this name, or
     // stores a new one.
     addObject_.setParam(1, object.device);
@@ -104,6 +108,16 @@ ObjectImport::animalWithReadingsInCommon(const QList<StoredAnimal> &animals, con
     }
     for (const StoredAnimal &animal : animals) {
         if (sharing.count(animal.id))
+            return animal;
+    }
+    return std::nullopt;
+}
+
+std::optional<ObjectImport::StoredAnimal> ObjectImport::newestNamesake(const QList<StoredAnimal> &animals,
+                                                                       const InstrumentObject &object)
+{
+    for (const StoredAnimal &animal : animals) {
+        if (animal.name == object.name || object.otherSpellings.contains(animal.name))
             return animal;
     }
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,6 +29,9 @@ struct InstrumentObject {
     int device = 0;
     int slot = 0; // the object's number in the instrument
     QString name;
+    // The name as other code pages read the same bytes: an animal stored
+    // under one of them, before the code page changed, is the same animal.
+    QStringList otherSpellings;
     QList<InstrumentReading> readings;
 };
 
@@ -39,9 +43,10 @@ struct InstrumentObject {
 //
 // An object is the same animal as a stored one of its slot (device and
 // number in the instrument) when the two have readings in common, or else
-// the same name: a name corrected on the instrument renames the stored
-// animal, which keeps its description, mark, photo and the marks and
-// comments of its readings. A slot whose name changed and that shares no
+// the same name (in any of its spellings): a name corrected on the
+// instrument, or read with another code page, renames the stored animal,
+// which keeps its description, mark, photo and the marks and comments of
+// its readings. A slot whose name changed and that shares no
 // reading with what is stored holds a new animal (the instrument's slot was
 // reused). New animals are stored through P_UPDATEOBIEKT_TEMP.
 //
@@ -67,6 +72,8 @@ private:
     QList<StoredAnimal> animalsInSlot(const InstrumentObject &object);
     std::optional<StoredAnimal> animalWithReadingsInCommon(const QList<StoredAnimal> &animals,
                                                            const InstrumentObject &object);
+    static std::optional<StoredAnimal> newestNamesake(const QList<StoredAnimal> &animals,
+                                                      const InstrumentObject &object);
     void rename(int objectId, const QString &name);
     void storeReading(int objectId, const InstrumentReading &reading);
 

@@ -56,7 +56,7 @@ struct Figures {
 // What the import stores for one object of the instrument.
 store::InstrumentObject instrumentObject(int slot, int measurements)
 {
-    store::InstrumentObject object{3, slot, QStringLiteral("Dog %1").arg(slot), {}};
+    store::InstrumentObject object{3, slot, QStringLiteral("Dog %1").arg(slot), {}, {}};
     for (int i = 0; i < measurements; ++i)
         object.readings.append({measurementTime(i), qint16(i % 700), quint32(i * 37 % 0xffffff)});
     return object;

@@ -1,8 +1,10 @@
+#include "AnsiText.h"
 #include "Connection.h"
 #include "Dataset.h"
 #include "FTDIchip.h"
 #include "HerdFile.h"
 #include "LangFlagsCombo.h"
+#include "LanguageEngine.h"
 #include "MainUniQEV.h"
 #include "ProgramFolder.h"
 #include "QevApplication.h"
@@ -134,6 +136,7 @@ private slots:
     void editDuringAnImportIsCommittedAtOnce();
     void slotSeenAgain_data();
     void slotSeenAgain();
+    void namesFollowTheProgramLanguage();
 
 private:
     VirtualInstrument &startInstrument(const Herd &herd, const QByteArray &usbSerial = "PPE2E001",
@@ -143,6 +146,8 @@ private:
     std::unique_ptr<Observation> pressStart();
     QStringList commandsReceived(const VirtualInstrument &instrument);
     QList<QVariantList> rows(const QString &sql, const QVariantList &params = {});
+    void chooseLanguage(const QString &isoCode);
+    QStringList namesInTheList();
 
     std::unique_ptr<ProgramFolder> folder_;
     std::unique_ptr<TMainUniQEVForm> window_;
@@ -160,6 +165,7 @@ void TestImportEndToEnd::init()
 void TestImportEndToEnd::cleanup()
 {
     window_.reset();
+    AnsiText::setProgramLanguage(QLocale::English);
     MainUniQEVForm = nullptr;
     ProgresForm = nullptr;
     InfoForm = nullptr;
@@ -227,6 +233,30 @@ QList<QVariantList> TestImportEndToEnd::rows(const QString &sql, const QVariantL
     return store::SqlStatement::select(window_->FDConnection1->database(), sql, params,
                                        QStringLiteral("test"))
         .rows;
+}
+
+// As the user picks a flag in the language list.
+void TestImportEndToEnd::chooseLanguage(const QString &isoCode)
+{
+    platform::LangFlagsCombo &flags = *window_->LangFlagsCombo1;
+    for (int position = 0; position < flags.count(); ++position) {
+        if (window_->LangManEngine1->GetISOCode(position) == isoCode) {
+            flags.setCurrentIndex(position);
+            emit flags.activated(position);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no language %1").arg(isoCode)));
+}
+
+QStringList TestImportEndToEnd::namesInTheList()
+{
+    QStringList names;
+    const store::Dataset &list = *window_->FDQObiekty;
+    for (int row = 0; row < list.recordCount(); ++row)
+        names.append(list.valueAt(row, QStringLiteral("NAZWA_DEV")).toString());
+    names.sort();
+    return names;
 }
 
 void TestImportEndToEnd::importsTheHerd()
@@ -564,10 +594,36 @@ void TestImportEndToEnd::slotSeenAgain()
     QCOMPARE(list.recordCount(), animals.size());
 }
 
+// The test runs under C.UTF-8 (see main), which names no code page: the
+// names follow the language the user chose, and a dog stored under the
+// other code page is the same dog, renamed, with or without readings.
+void TestImportEndToEnd::namesFollowTheProgramLanguage()
+{
+    const HerdFileResult polishHerd = parseHerd("object 4 Łatka Żółć\n"
+                                                "object 5 Ćma\n"
+                                                "measurement 2026-01-10 07:00:00 410 1\n",
+                                                AnsiText::CodePage::Windows1250);
+    QVERIFY(polishHerd.herd);
+    startInstrument(*polishHerd.herd);
+    QVERIFY(QFile::copy(QStringLiteral(QEV_RESOURCES_DIR "/pl.lng"),
+                        folder_->path() + QStringLiteral("/pl.lng")));
+    openWindow();
+    chooseLanguage(QLatin1String(platform::LanguageEngine::DesignCode));
+    pressStart();
+    QCOMPARE(namesInTheList(), (QStringList{QStringLiteral(u"£atka ¯ó³æ"), QStringLiteral(u"Æma")}));
+
+    chooseLanguage(QStringLiteral("pl"));
+    pressStart();
+    QCOMPARE(namesInTheList(), (QStringList{QStringLiteral(u"Ćma"), QStringLiteral(u"Łatka Żółć")}));
+    QCOMPARE(rows("SELECT COUNT(*) FROM WYNIKI").first().first().toInt(), 1);
+}
+
 int main(int argc, char *argv[])
 {
-    // Timestamps must come through unchanged in a zone with daylight saving.
+    // Timestamps must come through unchanged in a zone with daylight saving;
+    // the regional settings name no code page of their own.
     qputenv("TZ", "Europe/Warsaw");
+    qputenv("LC_ALL", "C.UTF-8");
     ::tzset();
     QTemporaryDir home;
     // The D2XX layer finds the virtual instruments announced in the

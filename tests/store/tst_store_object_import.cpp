@@ -13,7 +13,7 @@ const QDateTime t0(QDate(2024, 3, 10), QTime(8, 15, 0), Qt::UTC);
 
 store::InstrumentObject dog(int slot, const QString &name, int readings)
 {
-    store::InstrumentObject object{3, slot, name, {}};
+    store::InstrumentObject object{3, slot, name, {}, {}};
     for (int i = 0; i < readings; ++i)
         object.readings.append({t0.addDays(i), qint16(100 + i), quint32(i)});
     return object;
@@ -22,7 +22,7 @@ store::InstrumentObject dog(int slot, const QString &name, int readings)
 // "Bela:1,2,3": the animal Bela of slot 5 with the readings 1, 2 and 3.
 store::InstrumentObject slotFive(const QString &spec)
 {
-    store::InstrumentObject object{3, 5, spec.section(u':', 0, 0), {}};
+    store::InstrumentObject object{3, 5, spec.section(u':', 0, 0), {}, {}};
     for (const QString &number : spec.section(u':', 1).split(u',', Qt::SkipEmptyParts)) {
         const int i = number.toInt();
         object.readings.append({t0.addDays(i), qint16(100 + i), quint32(i)});
@@ -69,6 +69,7 @@ private slots:
     void recognisesTheAnimalOfASlot_data();
     void recognisesTheAnimalOfASlot();
     void renamedAnimalKeepsTheUsersWork();
+    void nameReadWithAnotherCodePageIsTheSameAnimal();
     void refusedReadingIsSkipped();
     void refusedObjectKeepsNothingOfItAndEndsWithTheError();
 };
@@ -194,6 +195,22 @@ void TestObjectImport::renamedAnimalKeepsTheUsersWork()
              (QList<QVariantList>{{"Bella", "calm", 1, photo}}));
     QCOMPARE(rows(c, QStringLiteral("select REZI1, REZC from WYNIKI")),
              (QList<QVariantList>{{1, "peak"}, {1, "peak"}}));
+}
+
+// An animal without readings stored while names were read with code page
+// 1252 arrives as Polish text once the program speaks Polish.
+void TestObjectImport::nameReadWithAnotherCodePageIsTheSameAnimal()
+{
+    TestDatabase db;
+    store::ObjectImport objectImport(db.connection());
+    const int id = objectImport.store({3, 4, QStringLiteral(u"£atka"), {}, {}});
+    const int again = objectImport.store(
+        {3, 4, QStringLiteral(u"Łatka"), {QStringLiteral(u"Јatka"), QStringLiteral(u"£atka")}, {}});
+    QCOMPARE(again, id);
+    QCOMPARE(rows(db.connection(), QStringLiteral("select NAZWA_DEV from OBIEKTY")),
+             (QList<QVariantList>{{QStringLiteral(u"Łatka")}}));
+    // Another name of the slot is still another animal.
+    QVERIFY(objectImport.store({3, 4, QStringLiteral("Azor"), {}, {}}) != id);
 }
 
 void TestObjectImport::refusedReadingIsSkipped()
