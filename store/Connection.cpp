@@ -138,8 +138,19 @@ void Connection::commitTransaction()
 {
     QSqlDatabase db = database();
     transactionId_ = 0;
-    if (!db.commit())
-        throw DatabaseError::fromSqlError(QStringLiteral("Committing the transaction"), db.lastError());
+    if (db.commit())
+        return;
+    const QSqlError error = db.lastError();
+    db.rollback();
+    throw DatabaseError::fromSqlError(QStringLiteral("Committing the transaction"), error);
+}
+
+void Connection::rollbackTransaction()
+{
+    QSqlDatabase db = database();
+    transactionId_ = 0;
+    if (!db.rollback())
+        throw DatabaseError::fromSqlError(QStringLiteral("Rolling back the transaction"), db.lastError());
 }
 
 quint64 Connection::transactionId() const
