@@ -69,6 +69,7 @@ public:
         window_.LabNazwa->setText(window_.DesignedLexicon1->item(2));
     }
     void refreshObjects() override { window_.RefreshObjects({}); }
+    bool stopRequested() const override { return window_.closeIsRequested(); }
 
     void showInstallingDriver(bool visible) override
     {
@@ -163,8 +164,8 @@ bool TMainUniQEVForm::importIsRunning() const
     return m_importRunning;
 }
 
-// The chip and the database stay with a running import; the window closes
-// when it has ended.
+// The chip and the database stay with a running import; it stops after the
+// object it is storing, and the window closes then.
 bool TMainUniQEVForm::closeWaitsForImport(QCloseEvent *event)
 {
     if (!m_importRunning)

@@ -34,6 +34,7 @@ constexpr ProgramMessage Catalogue[] = {
     // own words
     {"startingTransaction", "Starting a transaction"},
     {"committingTransaction", "Committing the transaction"},
+    {"rollingBackTransaction", "Rolling back the transaction"},
     {"openingDataSet", "Opening %1"},
     {"readingField", "Reading %1 of %2"},
     {"savingRow", "Saving the row of %1"},
@@ -41,6 +42,9 @@ constexpr ProgramMessage Catalogue[] = {
     {"runningProcedure", "Running procedure %1"},
     {"readingTableColumns", "Reading the columns of table %1"},
     {"readingProcedureParameters", "Reading the parameters of procedure %1"},
+    {"lookingUpSlotAnimals", "Looking up the animals of slot %1"},
+    {"readingSlotResults", "Reading the results of slot %1"},
+    {"renamingAnimal", "Renaming an animal"},
 
     // Changes the database refuses
     {"textTooLong", "The text for %1 of %2 is %3 characters long; it may have at most %4 characters. "

@@ -4,6 +4,7 @@
 #include "DatabaseError.h"
 #include "EmbeddedEngine.h"
 #include "ProgramMessages.h"
+#include "TerminationSignals.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -76,6 +77,9 @@ void Connection::open(const QString &databaseFile)
             throw DatabaseError(openFailureMessage(path, error));
         }
     }
+    // The engine has just taken the termination signals for a shutdown of
+    // its own, which would pull the database from under the program.
+    platform::TerminationSignals::reclaim();
     databaseFile_ = path;
     catalog_ = std::make_unique<Catalog>(connectionName_);
 }
@@ -130,8 +134,19 @@ void Connection::commitTransaction()
 {
     QSqlDatabase db = database();
     transactionId_ = 0;
-    if (!db.commit())
-        throw DatabaseError::fromSqlError(platform::programMessage("committingTransaction"), db.lastError());
+    if (db.commit())
+        return;
+    const QSqlError error = db.lastError();
+    db.rollback();
+    throw DatabaseError::fromSqlError(platform::programMessage("committingTransaction"), error);
+}
+
+void Connection::rollbackTransaction()
+{
+    QSqlDatabase db = database();
+    transactionId_ = 0;
+    if (!db.rollback())
+        throw DatabaseError::fromSqlError(platform::programMessage("rollingBackTransaction"), db.lastError());
 }
 
 quint64 Connection::transactionId() const
