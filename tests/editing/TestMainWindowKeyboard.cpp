@@ -92,6 +92,7 @@ private slots:
     void deleteAsksAboutWhatTheFocusedListHolds_data();
     void deleteAsksAboutWhatTheFocusedListHolds();
     void menuKeyOpensThePopUpMenuAtTheCurrentRow();
+    void currentCellIsFramedWhileTheListHasFocus();
     void toolRowActionAnswersItsMnemonicInTheLanguage();
 
 private:
@@ -287,6 +288,28 @@ void TestMainWindowKeyboard::menuKeyOpensThePopUpMenuAtTheCurrentRow()
 
     QCOMPARE(objects.currentIndex().row(), 1);
     QCOMPARE(window->FDQObiekty->asInteger(QStringLiteral("IDOB")), luna);
+}
+
+// The row is highlighted as a whole; the frame tells which column Enter
+// acts on.
+void TestMainWindowKeyboard::currentCellIsFramedWhileTheListHasFocus()
+{
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    DbGrid &objects = grid(QStringLiteral("JvDBUGTempObjects"));
+    focusCell(objects, 1, QStringLiteral("OPIS"));
+    QTRY_VERIFY(objects.hasFocus());
+    const QRect current = objects.visualRect(objects.currentIndex());
+    const QRect beside =
+        objects.visualRect(objects.model()->index(1, columnOf(objects, QStringLiteral("NAZWA_DEV"))));
+
+    const QImage shown = objects.viewport()->grab().toImage();
+    const QColor frame = objects.palette().color(QPalette::Active, QPalette::HighlightedText);
+    const QColor highlight = objects.palette().color(QPalette::Active, QPalette::Highlight);
+    const QPoint edge(1, current.height() / 2);
+    QCOMPARE(shown.pixelColor(current.topLeft() + edge), frame);
+    QCOMPARE(shown.pixelColor(current.topRight() - QPoint(1, -current.height() / 2)), frame);
+    QCOMPARE(shown.pixelColor(beside.topLeft() + QPoint(beside.width() / 2, 1)), highlight);
 }
 
 // A tool row shows its actions through tool buttons: they carry the
