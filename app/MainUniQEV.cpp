@@ -2,6 +2,7 @@
 #include "MainUniQEV.h"
 
 #include "Connection.h"
+#include "DatabaseLocation.h"
 #include "Dataset.h"
 #include "DatePicker.h"
 #include "DbGrid.h"
@@ -141,7 +142,7 @@ void TMainUniQEVForm::closeEvent(QCloseEvent *event)
 void TMainUniQEVForm::FormShow()
 {
     ProgramPath = withSeparator(m_programFolder);
-    FDConnection1->open(ProgramPath + QStringLiteral("ZRVbase.fb"));
+    FDConnection1->open(store::DatabaseLocation::programDatabase(ProgramPath));
     JpegImagePuste = loadPlaceholderPhoto(ProgramPath + QStringLiteral("Puste.jpg"));
     FtdiRS = std::make_unique<tftdichip>();
     FlagaJest = false;
