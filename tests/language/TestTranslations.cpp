@@ -78,6 +78,10 @@ QMap<QString, QString> englishTexts(TranslatedWindows &windows)
     for (int index = 0; index < lexicon.count(); ++index)
         texts.insert(QStringLiteral("[%1] %2").arg(lexicon.section()).arg(index),
                      lexicon.englishItems().at(index));
+    for (const platform::ProgramMessage &message : platform::programMessages())
+        texts.insert(QStringLiteral("[%1] %2").arg(QLatin1String(platform::ProgramMessagesSection),
+                                                   QLatin1String(message.key)),
+                     QString::fromUtf8(message.english));
     return texts;
 }
 
