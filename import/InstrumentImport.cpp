@@ -152,9 +152,17 @@ bool InstrumentImport::downloadObjects()
     store::StoredProcedure storeMeasurement(connection_, QStringLiteral("P_WYNIKI_UI"));
     // One commit per object: a commit per measurement would make the disk,
     // not the line, the slow part, and an object cut short by a power
-    // failure is stored again by the next import.
+    // failure is stored again by the next import. The object's readings
+    // are fetched first, so that the database is held only while they are
+    // stored: another program importing into the same database waits for
+    // that, not for this instrument.
     store::ImportTransaction transaction(connection_);
     for (const QevProtocol::ObjectEntry &entry : *objects) {
+        const QByteArray measurements =
+            host_.sendCommand(QevProtocol::measurementCommand(entry.index), QevProtocol::CollectUntilSilence);
+        host_.pumpEvents();
+
+        transaction.begin();
         storeObject.setParam(1, DeviceRow);
         storeObject.setParam(2, int(entry.index));
         storeObject.setParam(3, entry.name);
@@ -163,10 +171,6 @@ bool InstrumentImport::downloadObjects()
         storeObject.setParam(6, 0);
         storeObject.execute();
         const int objectId = storeObject.outputInteger(7);
-
-        const QByteArray measurements =
-            host_.sendCommand(QevProtocol::measurementCommand(entry.index), QevProtocol::CollectUntilSilence);
-        host_.pumpEvents();
         for (const QevProtocol::MeasurementEntry &raw : QevProtocol::splitMeasurements(measurements)) {
             const QevProtocol::Measurement measurement = QevProtocol::decodeMeasurement(raw);
             if (!measurement.timestamp)

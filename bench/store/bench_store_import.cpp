@@ -67,6 +67,8 @@ Figures importThroughProcedures(store::Connection &connection, int objects, int 
     const std::clock_t cpuStart = std::clock();
     Figures figures;
     for (int slot = 0; slot < objects; ++slot) {
+        if (transaction)
+            transaction->begin();
         object.setParam(1, 3);
         object.setParam(2, slot);
         object.setParam(3, QStringLiteral("Dog %1").arg(slot));

@@ -389,7 +389,7 @@ void TestStoreProcedures::eachCallIsCommittedAtOnce()
 {
     TestDatabase db;
     store::Connection observer;
-    observer.open(db.filePath());
+    observer.open(db.address());
     Importer import(db.connection());
     import.result(import.object(1, QStringLiteral("Azor")), t0, 1, 1);
     QCOMPARE(scalar(observer, QStringLiteral("select count(*) from WYNIKI")), 1);
@@ -405,16 +405,18 @@ void TestStoreProcedures::importTransactionCommitsWhatWasDone()
 {
     TestDatabase db;
     store::Connection observer;
-    observer.open(db.filePath());
+    observer.open(db.address());
     const QString countResults = QStringLiteral("select count(*) from WYNIKI");
     try {
         store::ImportTransaction transaction(db.connection());
+        transaction.begin();
         Importer import(db.connection());
         const int idob = import.object(1, QStringLiteral("Azor"));
         import.result(idob, t0, 1, 1);
         QCOMPARE(scalar(observer, countResults), 0);
         transaction.commit();
         QCOMPARE(scalar(observer, countResults), 1);
+        transaction.begin();
 
         // A failing measurement is skipped by the import; the ones after it
         // are still stored.
