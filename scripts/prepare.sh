@@ -15,6 +15,7 @@ QEV_PACKAGES=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev firebird3.0-server
   libzip-dev libjpeg-dev fonts-dejavu-core
   python3 python3-xlrd python3-odf poppler-utils xvfb xauth
+  dpkg-dev desktop-file-utils appstream
 )
 
 qev_missing_packages() {
