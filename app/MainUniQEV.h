@@ -140,6 +140,8 @@ public:
     // --- Object and result lists
     void RefreshObjects(const QString &sortClause);
     void RefreshResults(const QString &sortClause);
+    // F5: both lists anew from the database, on the same object and result.
+    void RefreshListsInPlace();
     void FDQObiektyAfterScroll();
     bool jvdbGrHobjectsUserSort(const QString &fieldName, bool ascending);
     bool jvdbWynikiUserSort(const QString &fieldName, bool ascending);
