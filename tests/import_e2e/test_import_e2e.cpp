@@ -7,6 +7,7 @@
 #include "ProgramFolder.h"
 #include "QevApplication.h"
 #include "SqlStatement.h"
+#include "TestServer.h"
 #include "UnInfo.h"
 #include "UnProgres.h"
 #include "VirtualInstrument.h"
@@ -230,6 +231,8 @@ void TestImportEndToEnd::importsTheHerd()
 {
     const VirtualInstrument &instrument = startInstrument(herdFrom(threeDogs), "PPE2E001");
     openWindow();
+    // The "_server" run imports into a database on the test server.
+    QCOMPARE(window_->FDConnection1->address().isServer(), testsUseServer());
     const auto seen = pressStart();
 
     // The instrument's own serial number is "CM" and the last six
@@ -440,7 +443,7 @@ void TestImportEndToEnd::closeWaitsForTheImport()
     QVERIFY(!window_->FDConnection1->isOpen());
     window_.reset();
     store::Connection connection;
-    connection.open(folder_->databaseFile());
+    connection.open(folder_->databaseAddress());
     QCOMPARE(store::SqlStatement::select(connection.database(), "SELECT COUNT(*) FROM WYNIKI", {},
                                          QStringLiteral("test"))
                  .rows.first()
