@@ -103,6 +103,12 @@ int main(int argc, char *argv[])
     QEventLoop ended;
     QObject::connect(&backups, &BackupSchedule::backupEnded, &ended, &QEventLoop::quit);
 
+    // The same figure with nothing running, for the machine's own share.
+    gaps.start();
+    QTimer::singleShot(5000, &ended, &QEventLoop::quit);
+    ended.exec();
+    const qint64 idleGap = gaps.stop();
+
     gaps.start();
     clock.restart();
     backups.beforeImport();
@@ -117,10 +123,11 @@ int main(int argc, char *argv[])
     }
     const QStringList files = QDir(backups.folder()).entryList({QStringLiteral("*.fbk")}, QDir::Files);
     const QString backup = QDir(backups.folder()).filePath(files.value(0));
-    std::printf("backup: %.1f MB in %.1f s (%.0f MB/s); the import waited %lld ms for it to begin; "
-                "longest time the window's thread served no event: %lld ms\n",
-                QFileInfo(backup).size() / 1048576.0, total / 1000.0,
-                QFileInfo(backup).size() / 1048576.0 / (total / 1000.0), untilSnapshot, longestGap);
+    std::printf(
+        "backup: %.1f MB in %.1f s (%.0f MB/s); the import waited %lld ms for it to begin; "
+        "longest time the window's thread served no event: %lld ms (%lld ms in 5 s without a backup)\n",
+        QFileInfo(backup).size() / 1048576.0, total / 1000.0,
+        QFileInfo(backup).size() / 1048576.0 / (total / 1000.0), untilSnapshot, longestGap, idleGap);
 
     clock.restart();
     store::DatabaseRestore::restoreInto(backup, db.folder() + QStringLiteral("/restored.fb"));
