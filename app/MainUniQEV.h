@@ -196,6 +196,8 @@ public:
     QByteArray SendCommand(const QByteArray &command, int expectedLength);
     void ShowNoDevice();
     bool importIsRunning() const;
+    // A close was asked for while an import ran: it ends at its next safe point.
+    bool closeIsRequested() const { return m_closeRequested; }
 
 protected:
     void setVisible(bool visible) override;

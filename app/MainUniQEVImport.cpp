@@ -70,6 +70,7 @@ public:
         window_.LabNazwa->setText(window_.DesignedLexicon1->item(2));
     }
     void refreshObjects() override { window_.RefreshObjects({}); }
+    bool stopRequested() const override { return window_.closeIsRequested(); }
 
     void showInstallingDriver(bool visible) override
     {
@@ -165,8 +166,8 @@ bool TMainUniQEVForm::importIsRunning() const
     return m_importRunning;
 }
 
-// The chip and the database stay with a running import; the window closes
-// when it has ended.
+// The chip and the database stay with a running import; it stops after the
+// object it is storing, and the window closes then.
 bool TMainUniQEVForm::closeWaitsForImport(QCloseEvent *event)
 {
     if (!m_importRunning)

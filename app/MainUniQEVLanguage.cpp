@@ -4,6 +4,7 @@
 
 #include "MainUniQEV.h"
 
+#include "AnsiText.h"
 #include "Dataset.h"
 #include "DesignedLexicon.h"
 #include "LangFlagsCombo.h"
@@ -35,6 +36,14 @@ void TMainUniQEVForm::createLanguageEngine()
          QStringLiteral("Open Office Calc  not installed"), QStringLiteral("Cycle monitor"),
          QStringLiteral("Seedcheck pro"), QStringLiteral("Udder monitor")},
         this, LangManEngine1);
+    // Names from the instrument follow the chosen language where the
+    // regional settings name no code page of their own. The codes begin
+    // with the two letters of the language ("en - English" for the design
+    // language).
+    connect(LangManEngine1, &platform::LanguageEngine::languageChanged, this, [this] {
+        const QString code = LangManEngine1->currentLanguage().isoCode.left(2);
+        AnsiText::setProgramLanguage(QLocale(code).language());
+    });
 }
 
 void TMainUniQEVForm::attachLanguageClient()

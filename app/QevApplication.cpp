@@ -34,14 +34,13 @@ void QevApplication::setErrorDisplay(ErrorDisplay display)
 
 void QevApplication::showError(const QString &message)
 {
-    // The message box runs an event loop of its own; an error raised by an
-    // event it delivers (a repaint behind the box, say) must not open a
-    // second box on top of the first, so it only goes to the log.
+    // Every error also goes to the log. The message box runs an event loop
+    // of its own; an error raised by an event it delivers (a repaint behind
+    // the box, say) must not open a second box on top of the first.
     static bool showing = false;
-    if (showing) {
-        qWarning("%s", qUtf8Printable(message));
+    qWarning("%s", qUtf8Printable(message));
+    if (showing)
         return;
-    }
     showing = true;
     errorDisplay()(message);
     showing = false;

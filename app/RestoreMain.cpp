@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <cstdlib>
+
 namespace
 {
 
@@ -79,12 +81,16 @@ int main(int argc, char *argv[])
     }
     const QString databaseFile =
         arguments.size() == 2 ? QFileInfo(arguments.at(1)).absoluteFilePath() : programDatabaseFile();
+    int result = 1;
     try {
-        if (arguments.isEmpty())
-            return listBackups(databaseFile);
-        return restore(arguments.at(0), databaseFile);
+        result = arguments.isEmpty() ? listBackups(databaseFile) : restore(arguments.at(0), databaseFile);
     } catch (const store::DatabaseError &error) {
         err() << error.message() << "\n";
-        return 1;
     }
+    // The engine's threads may still be ending when main() returns, and
+    // the client library unloads the engine at exit under them. Everything
+    // is written and renamed by now: end at once.
+    out().flush();
+    err().flush();
+    std::_Exit(result);
 }

@@ -1,6 +1,7 @@
 #include "AnsiText.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace AnsiText
@@ -95,6 +96,8 @@ bool isCentralEuropean(QLocale::Language language)
     }
 }
 
+std::atomic<QLocale::Language> chosenLanguage{QLocale::English};
+
 } // namespace
 
 CodePage codePageFor(const QLocale &locale)
@@ -107,9 +110,22 @@ CodePage codePageFor(const QLocale &locale)
     return CodePage::Windows1252;
 }
 
+CodePage activeCodePage(const QLocale &regionalSettings, QLocale::Language programLanguage)
+{
+    const CodePage own = codePageFor(regionalSettings);
+    if (own != CodePage::Windows1252)
+        return own;
+    return codePageFor(QLocale(programLanguage));
+}
+
 CodePage activeCodePage()
 {
-    return codePageFor(QLocale::system());
+    return activeCodePage(QLocale::system(), chosenLanguage.load());
+}
+
+void setProgramLanguage(QLocale::Language language)
+{
+    chosenLanguage.store(language);
 }
 
 QString decode(QByteArrayView bytes, CodePage codePage)

@@ -34,4 +34,7 @@ public:
     // beside its name in the current language.
     virtual void showInstrument(const QString &serialNumber, const QString &firmwareVersion) = 0;
     virtual void refreshObjects() = 0;
+    // True once the program is asked to end: the import stops at its next
+    // safe point, after the object being stored.
+    virtual bool stopRequested() const = 0;
 };

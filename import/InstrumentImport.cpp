@@ -1,9 +1,10 @@
 #include "InstrumentImport.h"
 
+#include "AnsiText.h"
+#include "Connection.h"
 #include "FTDIchip.h"
 #include "ImportHost.h"
-#include "ImportTransaction.h"
-#include "StoredProcedure.h"
+#include "ObjectImport.h"
 
 #include <QString>
 
@@ -148,51 +149,48 @@ bool InstrumentImport::downloadObjects()
     }
     host_.setProgress(80);
 
-    store::StoredProcedure storeObject(connection_, QStringLiteral("P_UPDATEOBIEKT_TEMP"));
-    store::StoredProcedure storeMeasurement(connection_, QStringLiteral("P_WYNIKI_UI"));
-    // One commit per object: a commit per measurement would make the disk,
-    // not the line, the slow part, and an object cut short by a power
-    // failure is stored again by the next import. The object's readings
-    // are fetched first, so that the database is held only while they are
-    // stored: another program importing into the same database waits for
-    // that, not for this instrument.
-    store::ImportTransaction transaction(connection_);
+    // A connection of the import's own: what the user changes in the window
+    // meanwhile is committed at once on the window's connection, never held
+    // back in the import's transaction.
+    store::Connection importConnection;
+    importConnection.open(connection_.address());
+    store::ObjectImport objectImport(importConnection);
     for (const QevProtocol::ObjectEntry &entry : *objects) {
+        if (host_.stopRequested())
+            return false;
         const QByteArray measurements =
             host_.sendCommand(QevProtocol::measurementCommand(entry.index), QevProtocol::CollectUntilSilence);
         host_.pumpEvents();
-
-        transaction.begin();
-        storeObject.setParam(1, DeviceRow);
-        storeObject.setParam(2, int(entry.index));
-        storeObject.setParam(3, entry.name);
-        storeObject.setParam(4, QString());
-        storeObject.setParam(5, QString());
-        storeObject.setParam(6, 0);
-        storeObject.execute();
-        const int objectId = storeObject.outputInteger(7);
-        for (const QevProtocol::MeasurementEntry &raw : QevProtocol::splitMeasurements(measurements)) {
-            const QevProtocol::Measurement measurement = QevProtocol::decodeMeasurement(raw);
-            if (!measurement.timestamp)
-                continue;
-            try {
-                storeMeasurement.setParam(1, objectId);
-                storeMeasurement.setParam(2, *measurement.timestamp);
-                storeMeasurement.setParam(3, 0.0);
-                storeMeasurement.setParam(4, double(measurement.result));
-                storeMeasurement.setParam(5, int(measurement.dataValue));
-                storeMeasurement.setParam(6, 0);
-                storeMeasurement.setParam(7, 0);
-                storeMeasurement.setParam(8, QString());
-                storeMeasurement.execute();
-            } catch (const std::exception &) {
-                // One measurement the database refuses is dropped; the
-                // others of the object are still worth having.
-            }
-        }
-        transaction.commit();
+        objectImport.store(instrumentObject(entry, measurements));
     }
     return true;
+}
+
+// What the other code pages make of the name's bytes: the name an animal
+// got when it was stored under another language or regional settings.
+QStringList InstrumentImport::otherSpellings(const QevProtocol::ObjectEntry &entry)
+{
+    QStringList spellings;
+    for (const auto codePage : {AnsiText::CodePage::Windows1250, AnsiText::CodePage::Windows1251,
+                                AnsiText::CodePage::Windows1252}) {
+        const QString spelling = AnsiText::decode(entry.nameBytes, codePage);
+        if (spelling != entry.name && !spellings.contains(spelling))
+            spellings.append(spelling);
+    }
+    return spellings;
+}
+
+// An entry whose date or time is not a real one gives no reading.
+store::InstrumentObject InstrumentImport::instrumentObject(const QevProtocol::ObjectEntry &entry,
+                                                           const QByteArray &measurementReply)
+{
+    store::InstrumentObject object{DeviceRow, entry.index, entry.name, otherSpellings(entry), {}};
+    for (const QevProtocol::MeasurementEntry &raw : QevProtocol::splitMeasurements(measurementReply)) {
+        const QevProtocol::Measurement measurement = QevProtocol::decodeMeasurement(raw);
+        if (measurement.timestamp)
+            object.readings.append({*measurement.timestamp, measurement.result, measurement.dataValue});
+    }
+    return object;
 }
 
 void InstrumentImport::failObjectList()

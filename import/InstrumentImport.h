@@ -5,6 +5,7 @@
 #include "QevProtocol.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <array>
 #include <chrono>
@@ -16,6 +17,7 @@ class tftdichip;
 namespace store
 {
 class Connection;
+struct InstrumentObject;
 } // namespace store
 
 // The main window's state that an import reads and writes.
@@ -27,9 +29,10 @@ struct ImportState {
 };
 
 // One complete import: finds the instrument, opens and configures the chip,
-// identifies the instrument, downloads the object list and every object's
-// measurements, and stores them through the database's two procedures.
-// Runs on the GUI thread and lets it handle events between its steps.
+// identifies the instrument, downloads the object list and, object by
+// object, the measurements, and stores each object with its measurements
+// through the database's two procedures on a connection of its own. Runs on
+// the GUI thread and lets it handle events between its steps.
 //
 // An object that cannot be stored ends the import with the database's
 // error; a measurement that cannot be decoded or stored is skipped.
@@ -40,6 +43,8 @@ public:
     static constexpr std::chrono::milliseconds SettleAfterConfiguration{100};
     static constexpr std::chrono::milliseconds MessageTime{2000};
 
+    // connection: the window's; the import stores through a connection of
+    // its own to the same database.
     InstrumentImport(tftdichip &chip, store::Connection &connection, ImportHost &host, ImportState state,
                      platform::Clock &clock = platform::steadyClock());
 
@@ -56,9 +61,13 @@ private:
     void openChip();
     void configureChip();
     bool identify();
-    // False when the object list is invalid.
+    // False when the object list is invalid, or when the import was asked
+    // to stop before every object was stored.
     bool downloadObjects();
     void failObjectList();
+    static QStringList otherSpellings(const QevProtocol::ObjectEntry &entry);
+    static store::InstrumentObject instrumentObject(const QevProtocol::ObjectEntry &entry,
+                                                    const QByteArray &measurementReply);
 
     tftdichip &chip_;
     store::Connection &connection_;

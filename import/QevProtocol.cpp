@@ -58,8 +58,8 @@ ObjectEntry readObjectEntry(QByteArrayView bytes)
 {
     const QByteArrayView nameField = bytes.sliced(1, ObjectNameSize);
     const auto nameEnd = std::find(nameField.begin(), nameField.end(), '\0');
-    return {static_cast<std::uint8_t>(bytes[0]),
-            AnsiText::decode(nameField.first(std::distance(nameField.begin(), nameEnd)))};
+    const QByteArrayView name = nameField.first(std::distance(nameField.begin(), nameEnd));
+    return {static_cast<std::uint8_t>(bytes[0]), AnsiText::decode(name), name.toByteArray()};
 }
 
 } // namespace

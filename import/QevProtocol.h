@@ -35,7 +35,8 @@ struct Identity {
 // One animal of the instrument's object list.
 struct ObjectEntry {
     std::uint8_t index = 0; // its number in the instrument, the argument of the measurement command
-    QString name;           // at most 20 characters
+    QString name;           // at most 20 characters, decoded with the active code page
+    QByteArray nameBytes;   // the name as the instrument sent it
 };
 
 // One measurement as it came from the line, not yet decoded.

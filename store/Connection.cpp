@@ -5,6 +5,7 @@
 #include "EmbeddedEngine.h"
 #include "OpenFailure.h"
 #include "ProgramMessages.h"
+#include "TerminationSignals.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -69,6 +70,9 @@ void Connection::open(const DatabaseAddress &address)
             throw DatabaseError(OpenFailure::describe(address, error));
         }
     }
+    // The engine has just taken the termination signals for a shutdown of
+    // its own, which would pull the database from under the program.
+    platform::TerminationSignals::reclaim();
     address_ = address;
     catalog_ = std::make_unique<Catalog>(connectionName_);
 }
@@ -128,8 +132,19 @@ void Connection::commitTransaction()
 {
     QSqlDatabase db = database();
     transactionId_ = 0;
-    if (!db.commit())
-        throw DatabaseError::fromSqlError(QStringLiteral("Committing the transaction"), db.lastError());
+    if (db.commit())
+        return;
+    const QSqlError error = db.lastError();
+    db.rollback();
+    throw DatabaseError::fromSqlError(QStringLiteral("Committing the transaction"), error);
+}
+
+void Connection::rollbackTransaction()
+{
+    QSqlDatabase db = database();
+    transactionId_ = 0;
+    if (!db.rollback())
+        throw DatabaseError::fromSqlError(QStringLiteral("Rolling back the transaction"), db.lastError());
 }
 
 quint64 Connection::transactionId() const

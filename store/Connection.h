@@ -42,13 +42,14 @@ public:
     DatabaseAddress address() const;
     Catalog &catalog();
 
-    // A transaction that spans many statements, for an import. While it is
-    // open every statement of the connection runs in it; otherwise each
-    // statement has a short one of its own. Use ImportTransaction.
+    // A transaction that spans many statements. While it is open every
+    // statement of the connection runs in it; otherwise each statement has a
+    // short one of its own. Use Transaction.
     void beginTransaction();
     // Throws DatabaseError when the commit fails; the transaction is over
-    // either way.
+    // either way, and a failed commit leaves nothing of it.
     void commitTransaction();
+    void rollbackTransaction();
     // Zero while no such transaction is open; otherwise a number that no
     // earlier one had, so that a statement prepared in it can tell when it
     // may be run again.

@@ -3,6 +3,8 @@
 #include "DatabaseError.h"
 #include "FirebirdStatus.h"
 
+#include <QThread>
+
 #include <string>
 
 namespace store
@@ -112,12 +114,19 @@ void ServiceAttachment::startRestore(const QString &backupFile, const QString &n
     start(request);
 }
 
+// The service's output ends before the service itself: its thread still
+// closes the new database, which must be complete before the caller uses
+// it, and must not be left running when the program ends.
 void ServiceAttachment::waitUntilDone()
 {
-    for (;;) {
+    do
         query(isc_info_svc_line);
-        if (lengthAt(buffer_.data() + 1) == 0)
+    while (lengthAt(buffer_.data() + 1) != 0);
+    for (;;) {
+        query(isc_info_svc_running);
+        if (isc_vax_integer(buffer_.data() + 1, 4) == 0)
             return;
+        QThread::msleep(10);
     }
 }
 

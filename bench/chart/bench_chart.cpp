@@ -6,6 +6,7 @@
 //                          opened, zoomed, panned and hovered
 #include "ChartView.h"
 #include "Dataset.h"
+#include "OffscreenWithoutDisplay.h"
 #include "TestDatabase.h"
 #include "UnChart.h"
 #include "UnViewForm.h"
@@ -97,6 +98,7 @@ void moveMouse(QWidget *viewport, const QPoint &position)
 
 int main(int argc, char **argv)
 {
+    useOffscreenWithoutDisplay();
     QApplication application(argc, argv);
     const QString pictures = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
 

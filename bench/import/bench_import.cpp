@@ -51,6 +51,7 @@ public:
     }
     void showInstrument(const QString &, const QString &) override {}
     void refreshObjects() override {}
+    bool stopRequested() const override { return false; }
 
     void showInstallingDriver(bool) override {}
     void showSearching() override {}

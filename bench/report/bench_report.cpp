@@ -5,6 +5,7 @@
 //   bench_report [folder [language]]   keeps the written files in the folder;
 //                                      language number 0..5 (default 1, Polish)
 #include "Dataset.h"
+#include "OffscreenWithoutDisplay.h"
 #include "ReportActions.h"
 #include "TestDatabase.h"
 
@@ -124,6 +125,7 @@ void measure(const char *what, double limitMs, const std::function<void()> &run)
 
 int main(int argc, char **argv)
 {
+    useOffscreenWithoutDisplay();
     QApplication application(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Polish));
     QTemporaryDir scratch;

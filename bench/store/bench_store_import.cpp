@@ -10,7 +10,7 @@
 //
 // Usage: bench_store_import [objects [measurements per object [sample objects]]]
 #include "Connection.h"
-#include "ImportTransaction.h"
+#include "ObjectImport.h"
 #include "StoredProcedure.h"
 #include "TestDatabase.h"
 
@@ -53,13 +53,36 @@ struct Figures {
     }
 };
 
-enum class Commit { EveryCall, EveryObject };
-
-Figures importThroughProcedures(store::Connection &connection, int objects, int measurements, Commit commit)
+// What the import stores for one object of the instrument.
+store::InstrumentObject instrumentObject(int slot, int measurements)
 {
-    std::optional<store::ImportTransaction> transaction;
-    if (commit == Commit::EveryObject)
-        transaction.emplace(connection);
+    store::InstrumentObject object{3, slot, QStringLiteral("Dog %1").arg(slot), {}, {}};
+    for (int i = 0; i < measurements; ++i)
+        object.readings.append({measurementTime(i), qint16(i % 700), quint32(i * 37 % 0xffffff)});
+    return object;
+}
+
+// As the import stores them: each object with its readings in one
+// transaction.
+Figures importObjects(store::Connection &connection, int objects, int measurements)
+{
+    store::ObjectImport import(connection);
+    QElapsedTimer timer;
+    timer.start();
+    const std::clock_t cpuStart = std::clock();
+    Figures figures;
+    for (int slot = 0; slot < objects; ++slot) {
+        import.store(instrumentObject(slot, measurements));
+        figures.calls += 1 + measurements;
+    }
+    figures.seconds = timer.nsecsElapsed() / 1e9;
+    figures.cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    return figures;
+}
+
+// The same calls with each one committed on its own.
+Figures importCommittingEachCall(store::Connection &connection, int objects, int measurements)
+{
     store::StoredProcedure object(connection, QStringLiteral("P_UPDATEOBIEKT_TEMP"));
     store::StoredProcedure result(connection, QStringLiteral("P_WYNIKI_UI"));
     QElapsedTimer timer;
@@ -67,33 +90,29 @@ Figures importThroughProcedures(store::Connection &connection, int objects, int 
     const std::clock_t cpuStart = std::clock();
     Figures figures;
     for (int slot = 0; slot < objects; ++slot) {
-        if (transaction)
-            transaction->begin();
-        object.setParam(1, 3);
-        object.setParam(2, slot);
-        object.setParam(3, QStringLiteral("Dog %1").arg(slot));
+        const store::InstrumentObject source = instrumentObject(slot, measurements);
+        object.setParam(1, source.device);
+        object.setParam(2, source.slot);
+        object.setParam(3, source.name);
         object.setParam(4, QString());
         object.setParam(5, QString());
         object.setParam(6, 0);
         object.execute();
         const int idob = object.outputInteger(7);
         ++figures.calls;
-        for (int i = 0; i < measurements; ++i) {
+        for (const store::InstrumentReading &reading : source.readings) {
             result.setParam(1, idob);
-            result.setParam(2, measurementTime(i));
+            result.setParam(2, reading.moment);
             result.setParam(3, 0.0);
-            result.setParam(4, double(i % 700));
-            result.setParam(5, i * 37 % 0xffffff);
+            result.setParam(4, double(reading.result));
+            result.setParam(5, int(reading.dataValue));
             result.setParam(6, 0);
             result.setParam(7, 0);
             result.setParam(8, QString());
             result.execute();
             ++figures.calls;
         }
-        if (transaction)
-            transaction->commit();
     }
-    transaction.reset();
     figures.seconds = timer.nsecsElapsed() / 1e9;
     figures.cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     return figures;
@@ -170,11 +189,9 @@ int main(int argc, char **argv)
                 measurements, lineSeconds);
 
     TestDatabase imported;
-    const Figures first =
-        importThroughProcedures(imported.connection(), objects, measurements, Commit::EveryObject);
+    const Figures first = importObjects(imported.connection(), objects, measurements);
     print("first import, commit after each object", first, lineSeconds);
-    const Figures again =
-        importThroughProcedures(imported.connection(), objects, measurements, Commit::EveryObject);
+    const Figures again = importObjects(imported.connection(), objects, measurements);
     print("second import, every call a duplicate", again, lineSeconds);
 
     TestDatabase ceiling;
@@ -184,11 +201,11 @@ int main(int argc, char **argv)
     if (sampleObjects > 0) {
         TestDatabase perCall;
         const Figures firstPerCall =
-            importThroughProcedures(perCall.connection(), sampleObjects, measurements, Commit::EveryCall);
+            importCommittingEachCall(perCall.connection(), sampleObjects, measurements);
         const double scale = double(first.calls) / firstPerCall.calls;
         print("first import, commit after each call (*)", firstPerCall.scaled(scale), lineSeconds);
         const Figures againPerCall =
-            importThroughProcedures(perCall.connection(), sampleObjects, measurements, Commit::EveryCall);
+            importCommittingEachCall(perCall.connection(), sampleObjects, measurements);
         print("second import, commit after each call (*)", againPerCall.scaled(scale), lineSeconds);
         std::printf("(*) measured on %d objects and scaled to %lld calls\n", sampleObjects,
                     static_cast<long long>(first.calls));

@@ -288,6 +288,7 @@ public:
         shown.append(QStringLiteral("instrument"));
     }
     void refreshObjects() override {}
+    bool stopRequested() const override { return false; }
 
 private:
     tftdichip &chip_;

@@ -3,6 +3,8 @@
 #include "MainUniQEV.h"
 #include "MainWindowDriver.h"
 #include "ProgramFolder.h"
+#include "SignalShutdown.h"
+#include "TerminationSignals.h"
 #include "UEditMyName.h"
 #include "UnInfo.h"
 #include "UnPytanie.h"
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <csignal>
 
 #include <functional>
 #include <memory>
@@ -77,6 +81,7 @@ private slots:
     void deleteMarkedRecords_data();
     void deleteMarkedRecords();
     void deleteObjectWithItsResults();
+    void terminationSignalDeclinesTheQuestionAndCloses();
     void deleteObjectWithoutResults();
     void cancelledConfirmationChangesNothing_data();
     void cancelledConfirmationChangesNothing();
@@ -312,6 +317,23 @@ void TestMainWindowEditing::deleteMarkedRecords()
     QCOMPARE(scalar(QStringLiteral("select count(*) from WYNIKI where IDOB = ?"), {luna}), 2);
     QCOMPARE(window->FDQWyniki->recordCount(), bellaLeft);
     QCOMPARE(window->JvDBUGTemp_details->model()->rowCount(), bellaLeft);
+}
+
+// A logout while the deletion question is open: the question is declined,
+// nothing is deleted, and the window closes through its own close path.
+void TestMainWindowEditing::terminationSignalDeclinesTheQuestionAndCloses()
+{
+    platform::TerminationSignals signalSource;
+    SignalShutdown shutdown(*window, signalSource);
+    makeCurrent(bella);
+    const auto seen = answerNextModal([](QWidget &) { ::raise(SIGTERM); });
+    window->actDelObject->trigger();
+
+    QVERIFY(seen->opened);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from OBIEKTY where IDOB = ?"), {bella}), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from WYNIKI where IDOB = ?"), {bella}), 4);
+    QTRY_VERIFY(!window->isVisible());
+    QVERIFY(!window->FDConnection1->isOpen());
 }
 
 void TestMainWindowEditing::deleteObjectWithItsResults()

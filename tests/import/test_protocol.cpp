@@ -223,6 +223,7 @@ private slots:
         const auto objects = splitObjectList(objectEntry(1, "\xA3\xF3\x64\x9F \x8C\x77i\xEA\x74\x79") + '*');
         QVERIFY(objects);
         QCOMPARE(objects->front().name, QStringLiteral(u"Łódź Święty"));
+        QCOMPARE(objects->front().nameBytes, QByteArray("\xA3\xF3\x64\x9F \x8C\x77i\xEA\x74\x79"));
     }
 
     void measurementSplit_data()
@@ -375,6 +376,30 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(AnsiText::CodePage, codePage);
         QCOMPARE(AnsiText::codePageFor(QLocale(locale)), codePage);
+    }
+
+    void codePageOfTheProgramLanguage_data()
+    {
+        QTest::addColumn<QString>("regionalSettings");
+        QTest::addColumn<QLocale::Language>("programLanguage");
+        QTest::addColumn<AnsiText::CodePage>("codePage");
+        using AnsiText::CodePage;
+        QTest::newRow("C.UTF-8, Polish chosen") << "C" << QLocale::Polish << CodePage::Windows1250;
+        QTest::newRow("en_US, Polish chosen") << "en_US" << QLocale::Polish << CodePage::Windows1250;
+        QTest::newRow("en_US, Russian chosen") << "en_US" << QLocale::Russian << CodePage::Windows1251;
+        QTest::newRow("en_US, German chosen") << "en_US" << QLocale::German << CodePage::Windows1252;
+        QTest::newRow("de_DE, Polish chosen") << "de_DE" << QLocale::Polish << CodePage::Windows1250;
+        QTest::newRow("pl_PL, Russian chosen") << "pl_PL" << QLocale::Russian << CodePage::Windows1250;
+        QTest::newRow("ru_RU, English chosen") << "ru_RU" << QLocale::English << CodePage::Windows1251;
+    }
+    // Regional settings that name 1250 or 1251 decide; otherwise the
+    // program's language does.
+    void codePageOfTheProgramLanguage()
+    {
+        QFETCH(QString, regionalSettings);
+        QFETCH(QLocale::Language, programLanguage);
+        QFETCH(AnsiText::CodePage, codePage);
+        QCOMPARE(AnsiText::activeCodePage(QLocale(regionalSettings), programLanguage), codePage);
     }
 
     void decodeKnownText_data()

@@ -1,8 +1,10 @@
+#include "AnsiText.h"
 #include "Connection.h"
 #include "Dataset.h"
 #include "FTDIchip.h"
 #include "HerdFile.h"
 #include "LangFlagsCombo.h"
+#include "LanguageEngine.h"
 #include "MainUniQEV.h"
 #include "ProgramFolder.h"
 #include "QevApplication.h"
@@ -130,8 +132,12 @@ private slots:
     void noDeviceLeavesTheCursorAlone();
     void onlyTheFirstOfTwoCandidatesIsOpened();
     void secondStartWhileImportingIsIgnored();
-    void closeWaitsForTheImport();
+    void closeEndsTheImportAtTheNextSafePoint();
     void userWorkWhileImportingDoesNoHarm();
+    void editDuringAnImportIsCommittedAtOnce();
+    void slotSeenAgain_data();
+    void slotSeenAgain();
+    void namesFollowTheProgramLanguage();
 
 private:
     VirtualInstrument &startInstrument(const Herd &herd, const QByteArray &usbSerial = "PPE2E001",
@@ -141,6 +147,8 @@ private:
     std::unique_ptr<Observation> pressStart();
     QStringList commandsReceived(const VirtualInstrument &instrument);
     QList<QVariantList> rows(const QString &sql, const QVariantList &params = {});
+    void chooseLanguage(const QString &isoCode);
+    QStringList namesInTheList();
 
     std::unique_ptr<ProgramFolder> folder_;
     std::unique_ptr<TMainUniQEVForm> window_;
@@ -158,6 +166,7 @@ void TestImportEndToEnd::init()
 void TestImportEndToEnd::cleanup()
 {
     window_.reset();
+    AnsiText::setProgramLanguage(QLocale::English);
     MainUniQEVForm = nullptr;
     ProgresForm = nullptr;
     InfoForm = nullptr;
@@ -225,6 +234,30 @@ QList<QVariantList> TestImportEndToEnd::rows(const QString &sql, const QVariantL
     return store::SqlStatement::select(window_->FDConnection1->database(), sql, params,
                                        QStringLiteral("test"))
         .rows;
+}
+
+// As the user picks a flag in the language list.
+void TestImportEndToEnd::chooseLanguage(const QString &isoCode)
+{
+    platform::LangFlagsCombo &flags = *window_->LangFlagsCombo1;
+    for (int position = 0; position < flags.count(); ++position) {
+        if (window_->LangManEngine1->GetISOCode(position) == isoCode) {
+            flags.setCurrentIndex(position);
+            emit flags.activated(position);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no language %1").arg(isoCode)));
+}
+
+QStringList TestImportEndToEnd::namesInTheList()
+{
+    QStringList names;
+    const store::Dataset &list = *window_->FDQObiekty;
+    for (int row = 0; row < list.recordCount(); ++row)
+        names.append(list.valueAt(row, QStringLiteral("NAZWA_DEV")).toString());
+    names.sort();
+    return names;
 }
 
 void TestImportEndToEnd::importsTheHerd()
@@ -418,16 +451,18 @@ void TestImportEndToEnd::secondStartWhileImportingIsIgnored()
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
-void TestImportEndToEnd::closeWaitsForTheImport()
+// A close asked for while the first dog's readings are on the line ends
+// the import once that dog is stored: nothing half-stored, nothing more.
+void TestImportEndToEnd::closeEndsTheImportAtTheNextSafePoint()
 {
-    startInstrument(herdFrom(threeDogs));
+    VirtualInstrument &instrument = startInstrument(herdFrom(threeDogs));
     openWindow();
     bool closedAtOnce = true;
     bool asked = false;
     QTimer closer;
     closer.setInterval(10);
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (ProgresForm->LabImport->isVisible() && !asked) {
+        if (!asked && commandsReceived(instrument).contains(QStringLiteral("M 1"))) {
             asked = true;
             closedAtOnce = window_->close();
         }
@@ -437,19 +472,22 @@ void TestImportEndToEnd::closeWaitsForTheImport()
     closer.stop();
     QVERIFY(asked);
     QVERIFY(!closedAtOnce);
-    // Everything arrived, and then the window closed as asked.
-    QCOMPARE(window_->ListaPPDev[0], QByteArray("PPE2E001"));
+    QCOMPARE(commandsReceived(instrument), (QStringList{"I", "L", "M 1"}));
     QTRY_VERIFY(!window_->isVisible());
     QVERIFY(!window_->FDConnection1->isOpen());
     window_.reset();
     store::Connection connection;
     connection.open(folder_->databaseAddress());
-    QCOMPARE(store::SqlStatement::select(connection.database(), "SELECT COUNT(*) FROM WYNIKI", {},
-                                         QStringLiteral("test"))
-                 .rows.first()
-                 .first()
-                 .toInt(),
-             3);
+    const auto count = [&](const char *sql) {
+        return store::SqlStatement::select(connection.database(), QString::fromLatin1(sql), {},
+                                           QStringLiteral("test"))
+            .rows.first()
+            .first()
+            .toInt();
+    };
+    QCOMPARE(count("SELECT COUNT(*) FROM OBIEKTY WHERE IDO_INDEV = 1 AND NAZWA_DEV = 'Ada'"), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM OBIEKTY"), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM WYNIKI"), 2);
 }
 
 // While START waits on the line the user goes on working: edits a
@@ -491,10 +529,109 @@ void TestImportEndToEnd::userWorkWhileImportingDoesNoHarm()
     window_->LangFlagsCombo1->setCurrentIndex(0);
 }
 
+// Another connection sees only what is committed: it sees the edit while
+// the import still waits on the line.
+void TestImportEndToEnd::editDuringAnImportIsCommittedAtOnce()
+{
+    startInstrument(herdFrom(threeDogs));
+    openWindow();
+    pressStart();
+    store::Connection observer;
+    observer.open(folder_->databaseAddress());
+    const QString description = QStringLiteral("SELECT OPIS FROM OBIEKTY WHERE IDO_INDEV = 13");
+    QVariant seenDuringImport;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!seenDuringImport.isNull() || !ProgresForm->LabImport->isVisible() ||
+            ProgresForm->ProgressBar1->value() < 80)
+            return;
+        store::Dataset &list = *window_->FDQObiekty;
+        QVERIFY(list.locate(QStringLiteral("IDO_INDEV"), 13));
+        list.edit();
+        list.setValue(QStringLiteral("OPIS"), QStringLiteral("edited while importing"));
+        list.post();
+        seenDuringImport =
+            store::SqlStatement::select(observer.database(), description, {}, QStringLiteral("test"))
+                .rows.first()
+                .first();
+        QVERIFY(ProgresForm->LabImport->isVisible());
+    });
+    user.start();
+    pressStart();
+    user.stop();
+    QCOMPARE(seenDuringImport, QVariant(QStringLiteral("edited while importing")));
+}
+
+void TestImportEndToEnd::slotSeenAgain_data()
+{
+    QTest::addColumn<QString>("secondHerd");
+    QTest::addColumn<QList<QVariantList>>("animals"); // name, description, number of readings
+
+    QTest::newRow("renamed on the instrument") << "object 1 Bella\n"
+                                                  "measurement 2026-01-10 07:00:00 410 1\n"
+                                                  "measurement 2026-01-11 07:00:00 520 2\n"
+                                               << QList<QVariantList>{{"Bella", "calm", 2}};
+    QTest::newRow("slot given to another dog") << "object 1 Azor\n"
+                                                  "measurement 2026-02-01 07:00:00 300 9\n"
+                                               << QList<QVariantList>{{"Bela", "calm", 2}, {"Azor", "", 1}};
+}
+
+// The list shows one row per animal after the second START.
+void TestImportEndToEnd::slotSeenAgain()
+{
+    QFETCH(QString, secondHerd);
+    QFETCH(QList<QVariantList>, animals);
+    startInstrument(herdFrom("object 1 Bela\n"
+                             "measurement 2026-01-10 07:00:00 410 1\n"
+                             "measurement 2026-01-11 07:00:00 520 2\n"));
+    openWindow();
+    pressStart();
+    store::Dataset &list = *window_->FDQObiekty;
+    QCOMPARE(list.recordCount(), 1);
+    list.edit();
+    list.setValue(QStringLiteral("OPIS"), QStringLiteral("calm"));
+    list.post();
+    instruments_.clear();
+
+    startInstrument(herdFrom(secondHerd.toUtf8().constData()));
+    pressStart();
+    QCOMPARE(rows("SELECT O.NAZWA_DEV, O.OPIS, (SELECT COUNT(*) FROM WYNIKI W WHERE W.IDOB = O.IDOB) "
+                  "FROM OBIEKTY O ORDER BY O.IDOB"),
+             animals);
+    QCOMPARE(list.recordCount(), animals.size());
+}
+
+// The test runs under C.UTF-8 (see main), which names no code page: the
+// names follow the language the user chose, and a dog stored under the
+// other code page is the same dog, renamed, with or without readings.
+void TestImportEndToEnd::namesFollowTheProgramLanguage()
+{
+    const HerdFileResult polishHerd = parseHerd("object 4 Łatka Żółć\n"
+                                                "object 5 Ćma\n"
+                                                "measurement 2026-01-10 07:00:00 410 1\n",
+                                                AnsiText::CodePage::Windows1250);
+    QVERIFY(polishHerd.herd);
+    startInstrument(*polishHerd.herd);
+    QVERIFY(QFile::copy(QStringLiteral(QEV_RESOURCES_DIR "/pl.lng"),
+                        folder_->path() + QStringLiteral("/pl.lng")));
+    openWindow();
+    chooseLanguage(QLatin1String(platform::LanguageEngine::DesignCode));
+    pressStart();
+    QCOMPARE(namesInTheList(), (QStringList{QStringLiteral(u"£atka ¯ó³æ"), QStringLiteral(u"Æma")}));
+
+    chooseLanguage(QStringLiteral("pl"));
+    pressStart();
+    QCOMPARE(namesInTheList(), (QStringList{QStringLiteral(u"Ćma"), QStringLiteral(u"Łatka Żółć")}));
+    QCOMPARE(rows("SELECT COUNT(*) FROM WYNIKI").first().first().toInt(), 1);
+}
+
 int main(int argc, char *argv[])
 {
-    // Timestamps must come through unchanged in a zone with daylight saving.
+    // Timestamps must come through unchanged in a zone with daylight saving;
+    // the regional settings name no code page of their own.
     qputenv("TZ", "Europe/Warsaw");
+    qputenv("LC_ALL", "C.UTF-8");
     ::tzset();
     QTemporaryDir home;
     // The D2XX layer finds the virtual instruments announced in the

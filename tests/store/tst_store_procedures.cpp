@@ -2,7 +2,6 @@
 #include "Connection.h"
 #include "DatabaseError.h"
 #include "Dataset.h"
-#include "ImportTransaction.h"
 #include "SqlStatement.h"
 #include "StoredProcedure.h"
 #include "TestDatabase.h"
@@ -106,7 +105,6 @@ private slots:
     void marksResultsByDate();
     void unknownProcedureIsAClearError();
     void eachCallIsCommittedAtOnce();
-    void importTransactionCommitsWhatWasDone();
 };
 
 void TestStoreProcedures::parametersInDeclaredOrder_data()
@@ -398,35 +396,6 @@ void TestStoreProcedures::eachCallIsCommittedAtOnce()
     QCOMPARE(scalar(db.connection(), QStringLiteral("select count(*) from MON$TRANSACTIONS "
                                                     "where MON$ATTACHMENT_ID = current_connection")),
              1);
-}
-
-// Seen from a second connection, which sees committed rows only.
-void TestStoreProcedures::importTransactionCommitsWhatWasDone()
-{
-    TestDatabase db;
-    store::Connection observer;
-    observer.open(db.address());
-    const QString countResults = QStringLiteral("select count(*) from WYNIKI");
-    try {
-        store::ImportTransaction transaction(db.connection());
-        transaction.begin();
-        Importer import(db.connection());
-        const int idob = import.object(1, QStringLiteral("Azor"));
-        import.result(idob, t0, 1, 1);
-        QCOMPARE(scalar(observer, countResults), 0);
-        transaction.commit();
-        QCOMPARE(scalar(observer, countResults), 1);
-        transaction.begin();
-
-        // A failing measurement is skipped by the import; the ones after it
-        // are still stored.
-        QVERIFY_THROWS_EXCEPTION(store::DatabaseError, import.result(idob + 1000, t0, 2, 2));
-        import.result(idob, t0.addDays(1), 3, 3);
-        throw std::runtime_error("the instrument went away");
-    } catch (const std::runtime_error &) {
-    }
-    QCOMPARE(scalar(observer, countResults), 2);
-    QCOMPARE(scalar(db.connection(), QStringLiteral("select count(*) from OBIEKTY")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestStoreProcedures)

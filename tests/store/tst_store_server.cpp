@@ -5,9 +5,8 @@
 #include "DatabaseError.h"
 #include "DatabaseRestore.h"
 #include "Dataset.h"
-#include "ImportTransaction.h"
+#include "ObjectImport.h"
 #include "SqlStatement.h"
-#include "StoredProcedure.h"
 #include "TestDatabase.h"
 #include "TestServer.h"
 
@@ -36,34 +35,21 @@ struct Dog {
     int readings;
 };
 
-// What an import does with each object of an instrument, through a
+// What an import stores of each object of an instrument, through a
 // connection of its own, with a pause after each object as the
 // instrument's line makes.
 void importHerd(const store::DatabaseAddress &address, const QList<Dog> &herd)
 {
     store::Connection connection;
     connection.open(address);
-    store::StoredProcedure object(connection, QStringLiteral("P_UPDATEOBIEKT_TEMP"));
-    store::StoredProcedure reading(connection, QStringLiteral("P_WYNIKI_UI"));
-    store::ImportTransaction transaction(connection);
+    store::ObjectImport import(connection);
     for (const Dog &dog : herd) {
-        transaction.begin();
-        const QVariantList inputs{3, dog.slot, dog.name, QString(), QString(), 0};
-        for (int i = 0; i < inputs.size(); ++i)
-            object.setParam(i + 1, inputs.at(i));
-        object.execute();
-        const int idob = object.outputInteger(7);
-        for (int r = 0; r < dog.readings; ++r) {
-            const QVariantList values{idob, QDateTime(QDate(2025, 1, 1), QTime(7, 0)).addSecs(r * 3600),
-                                      0.0,  double(200 + r),
-                                      r,    0,
-                                      0,    QString()};
-            for (int i = 0; i < values.size(); ++i)
-                reading.setParam(i + 1, values.at(i));
-            reading.execute();
-        }
+        store::InstrumentObject object{3, dog.slot, dog.name, {}, {}};
+        for (int r = 0; r < dog.readings; ++r)
+            object.readings.append(
+                {QDateTime(QDate(2025, 1, 1), QTime(7, 0)).addSecs(r * 3600), qint16(200 + r), quint32(r)});
+        import.store(object);
         QThread::msleep(5);
-        transaction.commit();
     }
 }
 
