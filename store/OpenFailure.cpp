@@ -2,6 +2,7 @@
 
 #include "BackupFolder.h"
 #include "FirebirdStatus.h"
+#include "ParameterBlock.h"
 #include "ProgramMessages.h"
 
 #include <QDir>
@@ -16,14 +17,6 @@ namespace store
 
 namespace
 {
-
-void addParameter(std::string &block, char tag, const QString &value)
-{
-    const QByteArray bytes = value.toUtf8().left(255);
-    block += tag;
-    block += char(bytes.size());
-    block.append(bytes.constData(), bytes.size());
-}
 
 // The failure of a fresh attachment; an attachment that succeeds now is
 // detached at once and reported as no failure.

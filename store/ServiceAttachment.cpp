@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "FirebirdStatus.h"
+#include "ParameterBlock.h"
 
 #include <QThread>
 
@@ -12,14 +13,6 @@ namespace store
 
 namespace
 {
-
-void addText(std::string &block, char tag, const QString &value)
-{
-    const QByteArray bytes = value.toUtf8().left(255);
-    block += tag;
-    block += char(bytes.size());
-    block.append(bytes.constData(), bytes.size());
-}
 
 // Service requests count their strings with two bytes, low byte first.
 void addLongText(std::string &block, char tag, const QString &value)
@@ -50,8 +43,8 @@ int lengthAt(const char *bytes)
 ServiceAttachment::ServiceAttachment(const DatabaseAddress &address)
 {
     std::string parameters{char(isc_spb_version), char(isc_spb_current_version)};
-    addText(parameters, isc_spb_user_name, address.user);
-    addText(parameters, isc_spb_password, address.password);
+    addParameter(parameters, isc_spb_user_name, address.user);
+    addParameter(parameters, isc_spb_password, address.password);
     QByteArray name = address.serviceManager().toUtf8();
     FirebirdStatus status;
     isc_service_attach(status.vector(), 0, name.data(), &handle_,
