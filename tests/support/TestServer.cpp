@@ -12,12 +12,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace
 {
@@ -183,15 +181,21 @@ bool TestServer::start()
     QByteArray program = serverProgram.toLocal8Bit();
     char *argv[] = {program.data(), nullptr};
 
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
     const QByteArray log = root_.filePath(QStringLiteral("server.log")).toLocal8Bit();
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log.constData(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-    const int failed = posix_spawn(&pid_, program.constData(), &files, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&files);
-    if (failed != 0) {
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // The server ends with the test process, also when a test aborts.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(1);
+        const int output = ::open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ::dup2(output, STDOUT_FILENO);
+        ::dup2(output, STDERR_FILENO);
+        ::execve(program.constData(), argv, envp.data());
+        ::_exit(127);
+    }
+    if (pid_ < 0) {
         pid_ = -1;
         return false;
     }
