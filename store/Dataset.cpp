@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DatabaseError.h"
 #include "NamedParameters.h"
+#include "ProgramMessages.h"
 #include "SqlStatement.h"
 
 #include <QFile>
@@ -393,8 +394,7 @@ void Dataset::post()
         const int changed = SqlStatement::execute(connection_.database(), sql, values,
                                                   QStringLiteral("Saving the row of %1").arg(label()));
         if (changed == 0)
-            throw DatabaseError(
-                QStringLiteral("%1: the row was deleted meanwhile; nothing was saved.").arg(label()));
+            throw DatabaseError(platform::programMessage("rowDeletedElsewhere"));
         QVariantList &row = rows_[current_];
         for (auto it = changes_.cbegin(); it != changes_.cend(); ++it) {
             const bool lazy = lazyBlob_.at(it.key());
