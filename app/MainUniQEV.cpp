@@ -1,7 +1,9 @@
 // The main window's construction, start-up, window state and shutdown.
 #include "MainUniQEV.h"
 
+#include "BackupSchedule.h"
 #include "Connection.h"
+#include "DatabaseLocation.h"
 #include "Dataset.h"
 #include "DatePicker.h"
 #include "DbGrid.h"
@@ -142,7 +144,8 @@ void TMainUniQEVForm::FormShow()
 {
     ApplySystemLanguage();
     ProgramPath = withSeparator(m_programFolder);
-    FDConnection1->open(ProgramPath + QStringLiteral("ZRVbase.fb"));
+    FDConnection1->open(store::DatabaseLocation::programDatabase(ProgramPath));
+    m_backups = std::make_unique<BackupSchedule>(FDConnection1->address());
     JpegImagePuste = loadPlaceholderPhoto(ProgramPath + QStringLiteral("Puste.jpg"));
     FtdiRS = std::make_unique<tftdichip>();
     FlagaJest = false;
@@ -156,6 +159,7 @@ void TMainUniQEVForm::FormShow()
     const platform::OfficeDetection offices = platform::OfficeDetection::fromEnvironment();
     IsOpenOffExport = offices.classesRootKeyExists(QStringLiteral("soffice.StarCalcDocument\\CurVer"));
     IsExcelExport = offices.classesRootKeyExists(QStringLiteral("Excel.Application\\CurVer"));
+    m_backups->backUpIfDue();
 }
 
 // The chip object is taken out of FtdiRS before it goes, so nothing can
@@ -164,6 +168,7 @@ void TMainUniQEVForm::FormClose()
 {
     FDQObiekty->close();
     FDQWyniki->close();
+    m_backups.reset();
     FDConnection1->close();
     FtdiRS.reset();
 }

@@ -20,6 +20,7 @@ class QPushButton;
 class QSplitter;
 class QTimer;
 class QToolBar;
+class BackupSchedule;
 class DatePicker;
 class DbGrid;
 class FormStorage;
@@ -133,10 +134,14 @@ public:
     // --- Start-up and shutdown
     void FormShow();
     void FormClose();
+    // The database's backups; null before start-up has opened the database.
+    const BackupSchedule *databaseBackups() const { return m_backups.get(); }
 
     // --- Object and result lists
     void RefreshObjects(const QString &sortClause);
     void RefreshResults(const QString &sortClause);
+    // F5: both lists anew from the database, on the same object and result.
+    void RefreshListsInPlace();
     void FDQObiektyAfterScroll();
     bool jvdbGrHobjectsUserSort(const QString &fieldName, bool ascending);
     bool jvdbWynikiUserSort(const QString &fieldName, bool ascending);
@@ -263,6 +268,7 @@ private:
     QImage placeholderFor(const QSize &size);
 
     QString m_programFolder;
+    std::unique_ptr<BackupSchedule> m_backups;
     std::unique_ptr<FormStorage> m_formStorage;
     std::unique_ptr<PhotoCellCache> m_photoCells;
     bool m_stateRestored = false;

@@ -2,6 +2,7 @@
 // exchange, the driver set-up process and the label timer.
 #include "MainUniQEV.h"
 
+#include "BackupSchedule.h"
 #include "CommandExchange.h"
 #include "Connection.h"
 #include "DesignedLexicon.h"
@@ -124,11 +125,12 @@ void TMainUniQEVForm::createImportComponents()
 // never nest. A close asked for meanwhile is carried out once it ends.
 void TMainUniQEVForm::ButtonConnectClick()
 {
-    if (m_importRunning || !FtdiRS || !FDConnection1->isOpen())
+    if (m_importRunning || !FtdiRS || !FDConnection1->isOpen() || !m_backups)
         return;
     m_importRunning = true;
     std::optional<FT_STATUS> openFailure;
     try {
+        m_backups->beforeImport();
         MainWindowImportHost host(*this);
         InstrumentImport import(*FtdiRS, *FDConnection1, host,
                                 ImportState{ListaPPDev, USBPortSerial, FlagaJest, DevFirmWare});

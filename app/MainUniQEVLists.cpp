@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QPainter>
+#include <QShortcut>
 
 namespace
 {
@@ -51,6 +52,11 @@ void TMainUniQEVForm::setUpGrids()
                                     {QStringLiteral("REZC"), tr("Result comment"), 301, Kind::SmallText}});
     JvDBUGTempObjects->setDataset(FDQObiekty);
     JvDBUGTemp_details->setDataset(FDQWyniki);
+    // With the database on a server, other PCs change it too: F5 shows
+    // what is stored now.
+    auto *refresh = new QShortcut(QKeySequence::Refresh, this);
+    refresh->setObjectName(QStringLiteral("ShortcutRefresh"));
+    connect(refresh, &QShortcut::activated, this, &TMainUniQEVForm::RefreshListsInPlace);
     connect(m_photoCells.get(), &PhotoCellCache::pictureReady, JvDBUGTempObjects->viewport(),
             qOverload<>(&QWidget::update));
 
@@ -134,6 +140,17 @@ void TMainUniQEVForm::RefreshResults(const QString &sortClause)
     FDQWyniki->open();
     JvDBUGTemp_details->reload();
     LastSortString[resultSortSlot] = clause;
+}
+
+void TMainUniQEVForm::RefreshListsInPlace()
+{
+    if (!listsAreOpen())
+        return;
+    const int objectId = currentObjectId();
+    const int resultId = FDQWyniki->isEmpty() ? 0 : FDQWyniki->asInteger(QStringLiteral("IDWYN"));
+    RefreshObjects({});
+    FDQObiekty->locate(QStringLiteral("IDOB"), objectId);
+    FDQWyniki->locate(QStringLiteral("IDWYN"), resultId);
 }
 
 void TMainUniQEVForm::FDQObiektyAfterScroll()

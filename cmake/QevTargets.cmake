@@ -1,9 +1,11 @@
-# qev_add_test(name SOURCES ... [LIBS ...] [THREADS] [LABELS ...] [TIMEOUT s])
+# qev_add_test(name SOURCES ... [LIBS ...] [THREADS] [SERVER] [LABELS ...] [TIMEOUT s])
 #
 # One Qt Test executable per area. In a ThreadSanitizer build only the tests
 # marked THREADS exist: they are the ones where a data race is possible.
+# A test marked SERVER runs twice: on database files of the embedded
+# engine, and as "<name>_server" on a Firebird server it starts itself.
 function(qev_add_test name)
-  cmake_parse_arguments(ARG "THREADS" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS;SERVER" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(QEV_FUZZ OR (QEV_SANITIZER STREQUAL "thread" AND NOT ARG_THREADS))
     return()
   endif()
@@ -26,10 +28,18 @@ function(qev_add_test name)
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})
   endif()
+  set(environment "QT_QPA_PLATFORM=offscreen;QT_FATAL_WARNINGS=0;LSAN_OPTIONS=suppressions=${QEV_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${QEV_SOURCE_DIR}/tests/tsan.supp")
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${timeout}
     LABELS "${ARG_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FATAL_WARNINGS=0;LSAN_OPTIONS=suppressions=${QEV_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${QEV_SOURCE_DIR}/tests/tsan.supp")
+    ENVIRONMENT "${environment}")
+  if(ARG_SERVER)
+    add_test(NAME ${name}_server COMMAND ${name})
+    set_tests_properties(${name}_server PROPERTIES
+      TIMEOUT ${timeout}
+      LABELS "${ARG_LABELS};server"
+      ENVIRONMENT "${environment};QEV_TEST_DATABASE=server")
+  endif()
   add_dependencies(qev_tests ${name})
 endfunction()
 

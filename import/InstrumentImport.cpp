@@ -153,7 +153,7 @@ bool InstrumentImport::downloadObjects()
     // meanwhile is committed at once on the window's connection, never held
     // back in the import's transaction.
     store::Connection importConnection;
-    importConnection.open(connection_.databaseFile());
+    importConnection.open(connection_.address());
     store::ObjectImport objectImport(importConnection);
     for (const QevProtocol::ObjectEntry &entry : *objects) {
         if (host_.stopRequested())

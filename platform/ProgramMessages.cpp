@@ -21,7 +21,6 @@ constexpr ProgramMessage Catalogue[] = {
                             "the user read and write permission on the file."},
     {"databaseInUse", "Cannot open the database file \"%1\": it is in use by another program. Close the "
                       "other program (for example another copy of QEV Data) and try again."},
-    {"databaseCannotOpen", "Cannot open the database file \"%1\"."},
     {"databaseDriverMissing", "The Firebird driver of Qt (QIBASE) is not installed. Install the package "
                               "libqt6sql6-ibase."},
     {"databaseNotOpen", "The database is not open."},
@@ -50,7 +49,6 @@ constexpr ProgramMessage Catalogue[] = {
     {"textTooLong", "The text for %1 of %2 is %3 characters long; it may have at most %4 characters. "
                     "Nothing was saved."},
     {"procedureName", "procedure %1"},
-    {"rowDeletedMeanwhile", "%1: the row was deleted meanwhile; nothing was saved."},
     {"fileUnreadable", "Cannot read the file \"%1\": %2"},
     {"databaseWithoutProcedure", "The database has no procedure %1. The database file may be damaged or "
                                  "belong to another program."},
@@ -125,6 +123,48 @@ constexpr ProgramMessage Catalogue[] = {
     {"unmarkedCell", "not marked"},
     {"photoCell", "photo"},
     {"noPhotoCell", "no photo"},
+
+    // Databases that cannot be opened, made or shared
+    {"databaseDamaged", "The database file \"%1\" is damaged or is not a QEV Data database. Close the "
+                        "program and restore the newest backup from the folder \"%2\" with the command "
+                        "qev-data-restore (see the program's README)."},
+    {"databaseWrongVersion", "The database file \"%1\" was made by another version of the Firebird "
+                             "database engine, which this computer does not have. Open it on the computer "
+                             "that made it, or restore the newest backup from the folder \"%2\" with the "
+                             "command qev-data-restore."},
+    {"databaseNotOpened", "Cannot open the database file \"%1\"."},
+    {"databaseNotCreated", "Cannot make the new database file \"%1\": %2"},
+    {"folderNotCreated", "Cannot make the folder \"%1\". Check that the disk is not full and that you may "
+                         "write there."},
+    {"fileNotRenamed", "Cannot rename the file \"%1\". Check that the disk is not full and that you may "
+                       "write there."},
+    {"settingsUnreadable", "Cannot read the database settings file \"%1\": %2"},
+    {"settingsBadLine", "The database settings file \"%1\", line %2, is not understood: \"%3\". Each line "
+                        "is \"server = host[/port]:path\", \"user = name\" or \"password = text\"."},
+    {"settingsMissing", "The database settings file \"%1\" lacks the line \"%2 = ...\". Add it, or "
+                        "remove the file to work on this computer's own database."},
+    {"serverAddressInvalid",
+     "\"%1\" in the database settings file \"%2\" names no database on a server. "
+     "Write it as host[/port]:path, for example office-pc/3050:/srv/firebird/qev.fdb."},
+    {"serverUnreachable", "Cannot reach the database server \"%1\". Check that the server computer is on "
+                          "and its Firebird service runs, and the server named in \"%2\"."},
+    {"serverLoginRefused", "The database server \"%2\" refused the user \"%1\". Check the user and the "
+                           "password in \"%3\"."},
+    {"serverDatabaseMissing", "The database server \"%2\" has no database \"%1\". Check the path in "
+                              "\"%3\"."},
+    {"serverDatabaseNotOpened", "Cannot open the database \"%1\" named in \"%2\"."},
+    {"backupNotWritten", "The backup \"%1\" could not be written: %2"},
+    {"backupFailed", "The database could not be backed up. Your data are unchanged and the program goes on "
+                     "working, but without a new backup. Free some disk space, or check that you may write "
+                     "to the backup folder.\n\n%1"},
+    {"rowDeletedElsewhere", "This entry was deleted meanwhile, perhaps on another computer; your change was "
+                            "not saved. Press F5 to refresh the lists and see what is stored now."},
+    {"waitingForImport", "Waiting for another program's import"},
+    {"schemaMissing", "The program lacks its database schema."},
+    {"schemaScriptUnfinished", "The schema script ends inside the statement \"%1\"."},
+    {"servicesAnswerUnexpected", "The engine's services manager answered in an unexpected form."},
+    {"importBusy", "Another computer is storing an import in the same database and has not finished within "
+                   "a minute. Press START again a little later; what was stored so far stays."},
 };
 
 } // namespace

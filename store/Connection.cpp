@@ -3,6 +3,7 @@
 #include "Catalog.h"
 #include "DatabaseError.h"
 #include "EmbeddedEngine.h"
+#include "OpenFailure.h"
 #include "ProgramMessages.h"
 #include "TerminationSignals.h"
 
@@ -33,18 +34,6 @@ void checkFileIsUsable(const QFileInfo &file)
                                 .arg(QDir::toNativeSeparators(file.absoluteFilePath())));
 }
 
-// The engine locks the file for one process; its words for that are
-// technical, so say plainly what to do.
-QString openFailureMessage(const QString &file, const QSqlError &error)
-{
-    const QString engineMessage = error.databaseText().trimmed();
-    const bool inUse = engineMessage.contains(QLatin1String("already opened"), Qt::CaseInsensitive) ||
-                       engineMessage.contains(QLatin1String("\"lock\""), Qt::CaseInsensitive);
-    if (inUse)
-        return platform::programMessage("databaseInUse").arg(file) + u'\n' + engineMessage;
-    return platform::programMessage("databaseCannotOpen").arg(file) + u'\n' + engineMessage;
-}
-
 } // namespace
 
 Connection::Connection() : connectionName_(uniqueConnectionName()) {}
@@ -56,31 +45,35 @@ Connection::~Connection()
 
 void Connection::open(const QString &databaseFile)
 {
+    open(DatabaseAddress::localFile(QFileInfo(databaseFile).absoluteFilePath()));
+}
+
+void Connection::open(const DatabaseAddress &address)
+{
     close();
-    const QFileInfo file(databaseFile);
-    checkFileIsUsable(file);
+    if (!address.isServer())
+        checkFileIsUsable(QFileInfo(address.path));
     EmbeddedEngine::prepare();
 
-    const QString path = QDir::toNativeSeparators(file.absoluteFilePath());
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName_);
         if (!database.isValid())
             throw DatabaseError(platform::programMessage("databaseDriverMissing"));
-        database.setDatabaseName(path);
-        database.setUserName(QString::fromLatin1(userName));
-        database.setPassword(QString::fromLatin1(password));
+        database.setDatabaseName(address.connectionString());
+        database.setUserName(address.user);
+        database.setPassword(address.password);
         database.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
         if (!database.open()) {
             const QSqlError error = database.lastError();
             database = QSqlDatabase();
             QSqlDatabase::removeDatabase(connectionName_);
-            throw DatabaseError(openFailureMessage(path, error));
+            throw DatabaseError(OpenFailure::describe(address, error));
         }
     }
     // The engine has just taken the termination signals for a shutdown of
     // its own, which would pull the database from under the program.
     platform::TerminationSignals::reclaim();
-    databaseFile_ = path;
+    address_ = address;
     catalog_ = std::make_unique<Catalog>(connectionName_);
 }
 
@@ -95,7 +88,7 @@ void Connection::close()
         database.close();
     }
     QSqlDatabase::removeDatabase(connectionName_);
-    databaseFile_.clear();
+    address_ = {};
 }
 
 bool Connection::isOpen() const
@@ -112,7 +105,12 @@ QSqlDatabase Connection::database() const
 
 QString Connection::databaseFile() const
 {
-    return databaseFile_;
+    return address_.connectionString();
+}
+
+DatabaseAddress Connection::address() const
+{
+    return address_;
 }
 
 Catalog &Connection::catalog()

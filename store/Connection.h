@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DatabaseAddress.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
@@ -9,8 +11,8 @@ namespace store
 
 class Catalog;
 
-// The program's one connection to its database file, through the embedded
-// engine (no server). Every statement runs in a short transaction of its own
+// The program's one connection to its database: a file through the embedded
+// engine, or a database held by a Firebird server. Every statement runs in a short transaction of its own
 // that is committed as soon as the statement ends, so a change is durable
 // the moment the call that made it returns.
 class Connection
@@ -25,14 +27,19 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     // Throws DatabaseError naming the file when it is missing, not writable,
-    // or in use by another program.
+    // in use by another program, damaged or of another engine version; for
+    // a server database, naming the server and the settings file.
+    void open(const DatabaseAddress &address);
+    // A file through the embedded engine.
     void open(const QString &databaseFile);
     void close();
     bool isOpen() const;
 
     // Throws DatabaseError when the connection is not open.
     QSqlDatabase database() const;
+    // The file, or "host[/port]:path" of a server database.
     QString databaseFile() const;
+    DatabaseAddress address() const;
     Catalog &catalog();
 
     // A transaction that spans many statements. While it is open every
@@ -50,7 +57,7 @@ public:
 
 private:
     QString connectionName_;
-    QString databaseFile_;
+    DatabaseAddress address_;
     std::unique_ptr<Catalog> catalog_;
     quint64 transactionId_ = 0;
     quint64 lastTransactionId_ = 0;

@@ -389,7 +389,7 @@ void Dataset::post()
         const int changed = SqlStatement::execute(connection_.database(), sql, values,
                                                   platform::programMessage("savingRow").arg(label()));
         if (changed == 0)
-            throw DatabaseError(platform::programMessage("rowDeletedMeanwhile").arg(label()));
+            throw DatabaseError(platform::programMessage("rowDeletedElsewhere"));
         QVariantList &row = rows_[current_];
         for (auto it = changes_.cbegin(); it != changes_.cend(); ++it) {
             const bool lazy = lazyBlob_.at(it.key());

@@ -2,9 +2,12 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "ImportLock.h"
 #include "ProgramMessages.h"
 #include "SqlStatement.h"
 #include "Transaction.h"
+
+#include <QDeadlineTimer>
 
 #include <set>
 #include <tuple>
@@ -37,14 +40,26 @@ ObjectImport::ObjectImport(Connection &connection)
 // line, the slow part of an import (forced writes wait for the disk several
 // times a commit), and an object cut short by a power failure is stored
 // again by the next import.
+//
+// Other programs may import into the same database at the same time: the
+// transaction waits until it holds the import lock, and starts again when
+// the lock says it would not see what another import has just stored.
 int ObjectImport::store(const InstrumentObject &object)
 {
-    Transaction transaction(connection_);
-    const int objectId = storeObject(object);
-    for (const InstrumentReading &reading : object.readings)
-        storeReading(objectId, reading);
-    transaction.commit();
-    return objectId;
+    const QDeadlineTimer deadline(ImportLock::longestWaitMilliseconds);
+    for (;;) {
+        Transaction transaction(connection_);
+        if (!ImportLock::take(connection_)) {
+            if (deadline.hasExpired())
+                throw DatabaseError(platform::programMessage("importBusy"));
+            continue;
+        }
+        const int objectId = storeObject(object);
+        for (const InstrumentReading &reading : object.readings)
+            storeReading(objectId, reading);
+        transaction.commit();
+        return objectId;
+    }
 }
 
 int ObjectImport::storeObject(const InstrumentObject &object)

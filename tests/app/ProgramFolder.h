@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DatabaseAddress.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
@@ -8,14 +10,19 @@
 // A program folder for the main window, in a temporary folder whose path
 // has blanks: a fresh database made from the schema script and the
 // placeholder photo. Rows are added through a connection of the test's own,
-// closed before the window opens the database.
+// closed before the window opens the database. When the test process runs
+// on the test server (testsUseServer()), the database is on the server
+// instead, named in the user's database settings file as a kennel's is.
 class ProgramFolder
 {
 public:
     ProgramFolder();
+    ~ProgramFolder();
 
     QString path() const;
     QString databaseFile() const;
+    // How the test's own connections reach the database.
+    store::DatabaseAddress databaseAddress() const;
     QString placeholderFile() const;
     QString stateFile() const;
 
@@ -30,4 +37,5 @@ public:
 private:
     QTemporaryDir m_root;
     QString m_folder;
+    QString m_serverFile;
 };

@@ -373,3 +373,31 @@ void TestMainWindowLists::movingInObjectListReloadsResults()
     QCOMPARE(window->FDQObiekty->asInteger("IDOB"), bella);
     QCOMPARE(columnTexts(*window->JvDBUGTemp_details, "DANE2"), QStringList{"100"});
 }
+
+// Another PC on the same database adds and changes rows; F5 shows them and
+// stays on the object and the result the user was looking at.
+void TestMainWindowLists::refreshKeyShowsWhatOthersStoredInPlace()
+{
+    ProgramFolder folder;
+    const int bella = folder.addObject(1, QStringLiteral("Bella"));
+    const int zora = folder.addObject(2, QStringLiteral("Zora"));
+    folder.addResult(zora, day(2), 200);
+    folder.addResult(zora, day(3), 300);
+    const auto window = openMainWindow(folder);
+    clickCell(*window->JvDBUGTempObjects, 1, 2);
+    clickCell(*window->JvDBUGTemp_details, 1, 2);
+    QCOMPARE(window->FDQWyniki->asInteger("DANE2"), 300);
+
+    folder.addObject(3, QStringLiteral("Azor"));
+    folder.addResult(zora, day(4), 400);
+    folder.execute(QStringLiteral("update OBIEKTY set OPIS = 'calm' where IDOB = ?"), {bella});
+    QCOMPARE(window->FDQObiekty->recordCount(), 2);
+
+    window->JvDBUGTempObjects->setFocus();
+    QTest::keyClick(window->JvDBUGTempObjects, Qt::Key_F5);
+    QCOMPARE(columnTexts(*window->JvDBUGTempObjects, "NAZWA_DEV"), (QStringList{"Bella", "Zora", "Azor"}));
+    QCOMPARE(columnTexts(*window->JvDBUGTempObjects, "OPIS"), (QStringList{"calm", "", ""}));
+    QCOMPARE(window->FDQObiekty->asInteger("IDOB"), zora);
+    QCOMPARE(columnTexts(*window->JvDBUGTemp_details, "DANE2"), (QStringList{"200", "300", "400"}));
+    QCOMPARE(window->FDQWyniki->asInteger("DANE2"), 300);
+}

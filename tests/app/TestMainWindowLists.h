@@ -22,4 +22,5 @@ private slots:
     void photoCellShowsPlaceholder();
     void emptyObjectListGivesEmptyResultList();
     void movingInObjectListReloadsResults();
+    void refreshKeyShowsWhatOthersStoredInPlace();
 };

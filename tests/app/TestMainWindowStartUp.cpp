@@ -1,5 +1,6 @@
 #include "TestMainWindowStartUp.h"
 
+#include "BackupSchedule.h"
 #include "Connection.h"
 #include "Dataset.h"
 #include "DatePicker.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 
 namespace
 {
@@ -82,11 +84,42 @@ void TestMainWindowStartUp::startUpFindsItsFilesInFolderWithBlanks()
     QVERIFY(window->FtdiRS == nullptr);
 }
 
+// An installed program folder holds no database and may not be written:
+// the first start makes the user's own, says nothing, and backs it up.
+void TestMainWindowStartUp::installedProgramStartsOnAFreshDatabaseOfTheUser()
+{
+    ProgramFolder folder;
+    QFile::remove(folder.databaseFile());
+    const QStringList programFiles = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QString userFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/QEV_Data");
+    QDir(userFolder).removeRecursively();
+    const QStringList backupNames{QStringLiteral("ZRVbase-*.fbk")};
+    {
+        const auto window = openMainWindow(folder);
+        QVERIFY(window->FDConnection1->isOpen());
+        QCOMPARE(window->FDConnection1->databaseFile(), userFolder + QStringLiteral("/ZRVbase.fb"));
+        QCOMPARE(window->FDTableDevices->asInteger(QStringLiteral("IDDEV")), 3);
+        QCOMPARE(window->FDQObiekty->recordCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(userFolder + QStringLiteral("/backups")).entryList(backupNames).size(),
+                                  1, 30000);
+        window->close();
+    }
+    {
+        // The same day again: no second backup.
+        const auto window = openMainWindow(folder);
+        QCOMPARE(window->FDConnection1->databaseFile(), userFolder + QStringLiteral("/ZRVbase.fb"));
+        QVERIFY(!window->databaseBackups()->isRunning());
+        window->close();
+    }
+    QCOMPARE(QDir(userFolder + QStringLiteral("/backups")).entryList(backupNames).size(), 1);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), programFiles);
+}
+
 void TestMainWindowStartUp::failedStartUpLeavesWindowUsable_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("databaseOpens");
-    QTest::newRow("database missing") << QStringLiteral("database missing") << false;
     QTest::newRow("database not a database") << QStringLiteral("database garbage") << false;
     QTest::newRow("placeholder missing") << QStringLiteral("placeholder missing") << true;
     QTest::newRow("placeholder not a JPEG") << QStringLiteral("placeholder garbage") << true;

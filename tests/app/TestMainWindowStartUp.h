@@ -9,6 +9,7 @@ private slots:
     void init();
     void cleanup();
     void startUpFindsItsFilesInFolderWithBlanks();
+    void installedProgramStartsOnAFreshDatabaseOfTheUser();
     void failedStartUpLeavesWindowUsable_data();
     void failedStartUpLeavesWindowUsable();
     void deviceTableWithoutRow3_data();

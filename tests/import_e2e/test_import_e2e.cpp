@@ -9,6 +9,7 @@
 #include "ProgramFolder.h"
 #include "QevApplication.h"
 #include "SqlStatement.h"
+#include "TestServer.h"
 #include "UnInfo.h"
 #include "UnProgres.h"
 #include "VirtualInstrument.h"
@@ -263,6 +264,8 @@ void TestImportEndToEnd::importsTheHerd()
 {
     const VirtualInstrument &instrument = startInstrument(herdFrom(threeDogs), "PPE2E001");
     openWindow();
+    // The "_server" run imports into a database on the test server.
+    QCOMPARE(window_->FDConnection1->address().isServer(), testsUseServer());
     const auto seen = pressStart();
 
     // The instrument's own serial number is "CM" and the last six
@@ -474,7 +477,7 @@ void TestImportEndToEnd::closeEndsTheImportAtTheNextSafePoint()
     QVERIFY(!window_->FDConnection1->isOpen());
     window_.reset();
     store::Connection connection;
-    connection.open(folder_->databaseFile());
+    connection.open(folder_->databaseAddress());
     const auto count = [&](const char *sql) {
         return store::SqlStatement::select(connection.database(), QString::fromLatin1(sql), {},
                                            QStringLiteral("test"))
@@ -534,7 +537,7 @@ void TestImportEndToEnd::editDuringAnImportIsCommittedAtOnce()
     openWindow();
     pressStart();
     store::Connection observer;
-    observer.open(folder_->databaseFile());
+    observer.open(folder_->databaseAddress());
     const QString description = QStringLiteral("SELECT OPIS FROM OBIEKTY WHERE IDO_INDEV = 13");
     QVariant seenDuringImport;
     QTimer user;

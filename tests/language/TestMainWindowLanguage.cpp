@@ -9,7 +9,6 @@
 #include "LanguageFile.h"
 #include "MainUniQEV.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -211,7 +210,7 @@ void TestMainWindowLanguage::startUpFailureSpeaksTheSystemLanguage()
 {
     const PolishSystem polishSystem;
     ProgramFolder folder;
-    QVERIFY(QFile::remove(folder.path() + QStringLiteral("/ZRVbase.fb")));
+    folder.writeFile(QStringLiteral("ZRVbase.fb"), QByteArray("no database of ours\n").repeated(100));
     TMainUniQEVForm window(folder.path(), folder.stateFile());
 
     QString message;
@@ -221,7 +220,8 @@ void TestMainWindowLanguage::startUpFailureSpeaksTheSystemLanguage()
         message = error.message();
     }
 
-    QVERIFY2(message.startsWith(QStringLiteral("Brak pliku bazy danych „ZRVbase.fb”")), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("Plik bazy danych „")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("jest uszkodzony")), qPrintable(message));
     QCOMPARE(window.btnRaport->text(), polishText(QStringLiteral("btnRaport.text")));
     QCOMPARE(window.GetActLangNbr(), 1);
     QCOMPARE(bannerSeen(window), window.imgPL);

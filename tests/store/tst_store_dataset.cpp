@@ -304,7 +304,7 @@ void TestStoreDataset::textInEveryLanguageRoundTrips()
     QCOMPARE(objects.asString(QStringLiteral("OPIS")), description);
 
     c.close();
-    const QString printed = TestDatabase::runIsql(db.filePath(), QStringLiteral("select OPIS from OBIEKTY;"));
+    const QString printed = TestDatabase::runIsql(db.address(), QStringLiteral("select OPIS from OBIEKTY;"));
     QVERIFY2(printed.contains(description), qPrintable(printed));
 }
 

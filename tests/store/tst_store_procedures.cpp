@@ -387,7 +387,7 @@ void TestStoreProcedures::eachCallIsCommittedAtOnce()
 {
     TestDatabase db;
     store::Connection observer;
-    observer.open(db.filePath());
+    observer.open(db.address());
     Importer import(db.connection());
     import.result(import.object(1, QStringLiteral("Azor")), t0, 1, 1);
     QCOMPARE(scalar(observer, QStringLiteral("select count(*) from WYNIKI")), 1);

@@ -2,9 +2,12 @@
 
 #include "DatabaseError.h"
 #include "EmbeddedEngine.h"
+#include "SqlStatement.h"
+#include "TestServer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace
@@ -57,8 +60,28 @@ TestDatabase::TestDatabase()
 {
     if (!dir_.isValid())
         throw store::DatabaseError(QStringLiteral("Cannot make a temporary folder"));
-    createFile(filePath());
-    connection_.open(filePath());
+    file_ =
+        testsUseServer()
+            ? QDir(TestServer::instance().dataFolder()).filePath(QFileInfo(dir_.path()).fileName() + ".fb")
+            : dir_.filePath(QString::fromLatin1(fileName));
+    createFile(file_);
+    connection_.open(address());
+    if (testsUseServer()) {
+        const auto protocol = store::SqlStatement::select(
+            connection_.database(),
+            QStringLiteral("select trim(MON$REMOTE_PROTOCOL) from MON$ATTACHMENTS where MON$ATTACHMENT_ID = "
+                           "current_connection"),
+            {}, QStringLiteral("test"));
+        if (protocol.rows.value(0).value(0).toString() != QLatin1String("TCPv4"))
+            throw store::DatabaseError(QStringLiteral("The test database is not on the test server"));
+    }
+}
+
+TestDatabase::~TestDatabase()
+{
+    connection_.close();
+    if (testsUseServer())
+        QFile::remove(file_);
 }
 
 QString TestDatabase::folder() const
@@ -68,7 +91,13 @@ QString TestDatabase::folder() const
 
 QString TestDatabase::filePath() const
 {
-    return dir_.filePath(QString::fromLatin1(fileName));
+    return file_;
+}
+
+store::DatabaseAddress TestDatabase::address() const
+{
+    return testsUseServer() ? TestServer::instance().address(QFileInfo(file_).fileName())
+                            : store::DatabaseAddress::localFile(file_);
 }
 
 store::Connection &TestDatabase::connection()
@@ -86,8 +115,13 @@ void TestDatabase::createFile(const QString &path)
 
 QString TestDatabase::runIsql(const QString &databaseFile, const QString &input)
 {
+    return runIsql(store::DatabaseAddress::localFile(databaseFile), input);
+}
+
+QString TestDatabase::runIsql(const store::DatabaseAddress &database, const QString &input)
+{
     return runIsqlProcess({QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"),
-                           QStringLiteral("UTF8"), QStringLiteral("-user"), QStringLiteral("sysdba"),
-                           QStringLiteral("-password"), QStringLiteral("quillbird"), databaseFile},
+                           QStringLiteral("UTF8"), QStringLiteral("-user"), database.user,
+                           QStringLiteral("-password"), database.password, database.connectionString()},
                           input);
 }
