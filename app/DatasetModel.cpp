@@ -1,6 +1,7 @@
 #include "DatasetModel.h"
 
 #include "Dataset.h"
+#include "ProgramMessages.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -74,6 +75,20 @@ QString DatasetModel::displayText(const QVariant &value, GridColumn::Kind kind) 
     }
 }
 
+// A screen reader says what the cells drawn as pictures show; the others
+// it reads as they are written.
+QVariant DatasetModel::spokenText(const QVariant &value, GridColumn::Kind kind) const
+{
+    switch (kind) {
+    case GridColumn::Kind::Mark:
+        return platform::programMessage(value.toInt() != 0 ? "markedCell" : "unmarkedCell");
+    case GridColumn::Kind::Photo:
+        return platform::programMessage(value.isNull() ? "noPhotoCell" : "photoCell");
+    default:
+        return {};
+    }
+}
+
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
@@ -92,6 +107,8 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         if (column.kind == GridColumn::Kind::CenteredNumber || column.kind == GridColumn::Kind::Mark)
             return int(Qt::AlignCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::AccessibleTextRole:
+        return spokenText(fieldValue(index.row(), index.column()), column.kind);
     default:
         return {};
     }
@@ -105,6 +122,8 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
         return m_columns.at(section).title;
     if (role == Qt::UserRole)
         return m_columns.at(section).field;
+    if (role == Qt::AccessibleTextRole && m_columns.at(section).kind == GridColumn::Kind::Mark)
+        return platform::programMessage("markColumn");
     return {};
 }
 

@@ -33,12 +33,14 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    // The user role gives the column's field name.
+    // The user role gives the column's field name; the accessible text role
+    // names the mark column, whose title is a tick.
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role) override;
 
 private:
     QString displayText(const QVariant &value, GridColumn::Kind kind) const;
+    QVariant spokenText(const QVariant &value, GridColumn::Kind kind) const;
 
     QList<GridColumn> m_columns;
     store::Dataset *m_dataset = nullptr;

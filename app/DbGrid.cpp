@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPalette>
+#include <QProxyStyle>
 
 #include <algorithm>
 #include <numeric>
@@ -18,6 +20,22 @@ constexpr int designRowHeight = 27;
 constexpr int titleHeight = 23;
 constexpr int widestColumn = 4000;
 constexpr int narrowestColumn = 12;
+constexpr int titleMargin = 1;
+
+// The titles keep a margin of one pixel on each side instead of the style's
+// wider one, so that a translated title fits the design width of its
+// column (the Polish "Zdjęcie" over the 47 pixels of the photos).
+class TitleStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_HeaderMargin)
+            return titleMargin;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 } // namespace
 
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_model(new DatasetModel(this))
@@ -44,6 +62,9 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_model(new DatasetModel(t
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     QHeaderView *titles = horizontalHeader();
+    auto *titleStyle = new TitleStyle;
+    titleStyle->setParent(titles);
+    titles->setStyle(titleStyle);
     titles->setFixedHeight(titleHeight);
     titles->setMinimumSectionSize(narrowestColumn);
     titles->setSectionsClickable(true);
@@ -151,6 +172,35 @@ void DbGrid::cellClicked(const QModelIndex &index)
         data->setRecNo(index.row());
     if (OnCellClick)
         OnCellClick(horizontalHeader()->visualIndex(index.column()));
+}
+
+void DbGrid::keyPressEvent(QKeyEvent *event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey) {
+        openPopUpMenuAtCurrentRow();
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    const GridColumn *column = current.isValid() ? &m_model->columns().at(current.column()) : nullptr;
+    // Keys with Ctrl, Alt or Shift keep their usual meaning (Alt and a
+    // letter is a button's mnemonic).
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (OnKeyDown && plain && OnKeyDown(event->key(), column))
+        return;
+    QTableView::keyPressEvent(event);
+}
+
+// The menu's actions work on the current row, so it opens beside that row
+// (or at the grid's corner when there is none), never at the mouse.
+void DbGrid::openPopUpMenuAtCurrentRow()
+{
+    if (contextMenuPolicy() != Qt::CustomContextMenu)
+        return;
+    const QModelIndex current = currentIndex();
+    const QPoint place = current.isValid() ? visualRect(current).center() : QPoint(1, 1);
+    emit customContextMenuRequested(place);
 }
 
 void DbGrid::currentRowChanged(const QModelIndex &current)

@@ -25,6 +25,11 @@ class Dataset;
 // are accepted. Then, in every case, OnTitleBtnClick reports the column's
 // display position (0 for the leftmost). A click on a cell makes its row
 // current, then OnCellClick reports the display position of its column.
+//
+// A key pressed in the grid goes first to OnKeyDown with the column of the
+// current cell (null when there is none); the grid does its own work with
+// the key (moving the current row, say) only when that answers false. The
+// context menu key and Shift+F10 open the pop-up menu at the current row.
 class DbGrid : public QTableView
 {
     Q_OBJECT
@@ -54,12 +59,17 @@ public:
     std::function<bool(const QString &fieldName, bool ascending)> OnUserSort;
     std::function<void(int position)> OnTitleBtnClick;
     std::function<void(int position)> OnCellClick;
+    std::function<bool(int key, const GridColumn *column)> OnKeyDown;
     std::function<bool(const QString &fieldName)> OnCheckIfBooleanField;
     std::function<void(QPainter &painter, const QRect &cell, int row, const GridColumn &column)>
         OnDrawColumnCell;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void titleClicked(int logicalIndex);
+    void openPopUpMenuAtCurrentRow();
     void requestSort(const GridColumn &column);
     void cellClicked(const QModelIndex &index);
     void currentRowChanged(const QModelIndex &current);

@@ -36,6 +36,22 @@ void GridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         m_grid.OnDrawColumnCell(*painter, option.rect, index.row(), column);
         painter->restore();
     }
+    if (option.state & QStyle::State_HasFocus)
+        paintCurrentCellFrame(painter, option);
+}
+
+// The whole row is highlighted; a frame in the highlighted text's colour
+// stands out on it.
+void GridCellDelegate::paintCurrentCellFrame(QPainter *painter, const QStyleOptionViewItem &option)
+{
+    painter->save();
+    QPen frame(option.palette.color(QPalette::Active, QPalette::HighlightedText));
+    frame.setWidth(2);
+    frame.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(frame);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option.rect).adjusted(1.5, 1.5, -1.5, -1.5));
+    painter->restore();
 }
 
 // Ticked for a non-zero value, empty for 0, nothing at all for null.

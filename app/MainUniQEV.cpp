@@ -11,6 +11,7 @@
 #include "FormStorage.h"
 #include "OfficeDetection.h"
 #include "PhotoCellCache.h"
+#include "ProgramMessages.h"
 #include "ReportActions.h"
 
 #include <QCloseEvent>
@@ -55,10 +56,8 @@ std::unique_ptr<QImage> loadPlaceholderPhoto(const QString &path)
     reader.setDecideFormatFromContent(false);
     auto picture = std::make_unique<QImage>();
     if (!reader.read(picture.get())) {
-        const QString message =
-            TMainUniQEVForm::tr("The picture \"%1\" cannot be read (%2). It belongs in the program folder; "
-                                "install the program again to restore it.")
-                .arg(QDir::toNativeSeparators(path), reader.errorString());
+        const QString message = platform::programMessage("placeholderPhotoUnreadable")
+                                    .arg(QDir::toNativeSeparators(path), reader.errorString());
         throw std::runtime_error(message.toStdString());
     }
     return picture;
@@ -92,6 +91,7 @@ TMainUniQEVForm::TMainUniQEVForm(const QString &programFolder, const QString &st
     layout->addWidget(createLowerArea(), 1);
     setUpGrids();
     createEditing();
+    connectListKeys();
     createContactLinks();
     createReportComponents();
     resize(designWidth, designHeight);
@@ -142,6 +142,7 @@ void TMainUniQEVForm::closeEvent(QCloseEvent *event)
 
 void TMainUniQEVForm::FormShow()
 {
+    ApplySystemLanguage();
     ProgramPath = withSeparator(m_programFolder);
     FDConnection1->open(store::DatabaseLocation::programDatabase(ProgramPath));
     m_backups = std::make_unique<BackupSchedule>(FDConnection1->address());

@@ -152,6 +152,9 @@ public:
     bool jvdbGrHresultsCheckIfBooleanField(const store::Dataset &dataset, const QString &fieldName) const;
     void JvDBUGTempObjectsDrawColumnCell(QPainter &painter, const QRect &cell, int row,
                                          const GridColumn &column);
+    // Keys pressed in the lists; true when the key was used.
+    bool JvDBUGTempObjectsKeyDown(int key, const GridColumn *column);
+    bool JvDBUGTemp_detailsKeyDown(int key, const GridColumn *column);
 
     // --- Language
     platform::LanguageEngine *LangManEngine1;
@@ -209,12 +212,14 @@ private:
     void createLanguageEngine();
     void attachLanguageClient();
     std::array<QLabel *, 6> languageBanners() const;
+    void ApplySystemLanguage();
     void ApplyStoredLanguage();
     void StoreLanguagePosition();
     void ShowLanguageBanner();
 
     // --- Editing, deletion and marking by date
     void createEditing();
+    void connectListKeys();
     bool hasCurrentObject() const;
     bool hasCurrentResult() const;
     void placeTextEntryWindow();

@@ -10,9 +10,11 @@
 #include "LangFlagsCombo.h"
 #include "LanguageClient.h"
 #include "LanguageEngine.h"
+#include "QtTranslations.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -36,6 +38,8 @@ void TMainUniQEVForm::createLanguageEngine()
          QStringLiteral("Open Office Calc  not installed"), QStringLiteral("Cycle monitor"),
          QStringLiteral("Seedcheck pro"), QStringLiteral("Udder monitor")},
         this, LangManEngine1);
+    // Qt's own dialogs and buttons speak the language the engine speaks.
+    new platform::QtTranslations(*LangManEngine1, {}, this);
     // Names from the instrument follow the chosen language where the
     // regional settings name no code page of their own. The codes begin
     // with the two letters of the language ("en - English" for the design
@@ -74,10 +78,23 @@ int TMainUniQEVForm::GetActLangNbr() const
     return 0;
 }
 
+// Until the choice stored in the database is read, the program speaks the
+// language of the user's system where it has it, so that a database that
+// cannot be opened is reported in words the user reads.
+void TMainUniQEVForm::ApplySystemLanguage()
+{
+    LangManEngine1->Translate(QLocale::languageToCode(QLocale().language()));
+    LangFlagsCombo1->setSelectedPosition(LangManEngine1->currentPosition());
+    ShowLanguageBanner();
+}
+
+// A stored position outside the list selects no entry and keeps English,
+// whatever the system's language was.
 void TMainUniQEVForm::ApplyStoredLanguage()
 {
     LangFlagsCombo1->setSelectedPosition(FDTableKonfig->asInteger(LanguageField));
-    LangManEngine1->Translate(LangManEngine1->GetISOCode(LangFlagsCombo1->selectedPosition()));
+    if (!LangManEngine1->Translate(LangManEngine1->GetISOCode(LangFlagsCombo1->selectedPosition())))
+        LangManEngine1->Translate(LangManEngine1->GetISOCode(0));
     ShowLanguageBanner();
 }
 

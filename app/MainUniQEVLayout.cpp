@@ -59,14 +59,26 @@ DatePicker *datePicker(const QString &objectName, const QDateTime &designValue, 
     return picker;
 }
 
+// A tool button shows its action's icon text, which Qt strips of the
+// mnemonic. Keeping the whole text there lets the button underline its
+// letter and answer Alt with it, in every language.
+void showMnemonicOnToolButton(QAction *action)
+{
+    const auto follow = [action] { action->setIconText(action->text()); };
+    follow();
+    QObject::connect(action, &QAction::changed, action, follow);
+}
+
 QToolBar *toolRow(const QString &objectName, QAction *first, QAction *second, QWidget *parent)
 {
     auto *row = new QToolBar(parent);
     row->setObjectName(objectName);
     row->setIconSize(QSize(24, 24));
     row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    row->addAction(first);
-    row->addAction(second);
+    for (QAction *action : {first, second}) {
+        showMnemonicOnToolButton(action);
+        row->addAction(action);
+    }
     return row;
 }
 
@@ -76,14 +88,14 @@ void TMainUniQEVForm::createActions()
 {
     ActionManager1 = new QObject(this);
     ActionManager1->setObjectName(QStringLiteral("ActionManager1"));
-    actChart = namedAction(QStringLiteral("actChart"), tr("Chart"), 0, ActionManager1);
+    actChart = namedAction(QStringLiteral("actChart"), tr("C&hart"), 0, ActionManager1);
     connect(actChart, &QAction::triggered, this, &TMainUniQEVForm::actChartExecute);
     ActResuComment =
-        namedAction(QStringLiteral("ActResuComment"), tr("Edit result comment"), 1, ActionManager1);
-    actMyname = namedAction(QStringLiteral("actMyname"), tr("Edit description"), 1, ActionManager1);
+        namedAction(QStringLiteral("ActResuComment"), tr("Edit result c&omment"), 1, ActionManager1);
+    actMyname = namedAction(QStringLiteral("actMyname"), tr("&Edit description"), 1, ActionManager1);
     actDelRekord =
-        namedAction(QStringLiteral("actDelRekord"), tr("Delete marked records"), 2, ActionManager1);
-    actDelObject = namedAction(QStringLiteral("actDelObject"), tr("Delete object"), 2, ActionManager1);
+        namedAction(QStringLiteral("actDelRekord"), tr("De&lete marked records"), 2, ActionManager1);
+    actDelObject = namedAction(QStringLiteral("actDelObject"), tr("&Delete object"), 2, ActionManager1);
 }
 
 QWidget *TMainUniQEVForm::createTopPanel()
@@ -111,8 +123,9 @@ QWidget *TMainUniQEVForm::createTopPanel()
     LangFlagsCombo1 = new platform::LangFlagsCombo(Panel1, LangManEngine1);
     LangFlagsCombo1->setObjectName(QStringLiteral("LangFlagsCombo1"));
     LangFlagsCombo1->setMinimumWidth(140);
-    BitBtn1 = namedButton(QStringLiteral("BitBtn1"), tr("Contact us"), Panel1);
-    BitBtnFAQ = namedButton(QStringLiteral("BitBtnFAQ"), tr("FAQ"), Panel1);
+    LangFlagsCombo1->setAccessibleName(tr("Language"));
+    BitBtn1 = namedButton(QStringLiteral("BitBtn1"), tr("&Contact us"), Panel1);
+    BitBtnFAQ = namedButton(QStringLiteral("BitBtnFAQ"), tr("FA&Q"), Panel1);
     languageRow->addStretch();
     languageRow->addWidget(LangFlagsCombo1);
     languageRow->addWidget(BitBtn1);
@@ -156,7 +169,7 @@ QWidget *TMainUniQEVForm::createDeviceBox()
         values[row]->setFont(programFont(12, true));
         grid->addWidget(values[row], row, 1);
     }
-    ButtonConnect = namedButton(QStringLiteral("ButtonConnect"), tr("START"), box);
+    ButtonConnect = namedButton(QStringLiteral("ButtonConnect"), tr("&START"), box);
     ButtonConnect->setFont(programFont(16, true));
     ButtonConnect->setMinimumSize(150, 40);
     grid->addWidget(ButtonConnect, 3, 0, 1, 2);
@@ -168,12 +181,12 @@ QWidget *TMainUniQEVForm::createCommandButtons()
     auto *box = new QWidget(Panel1);
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    btnRaport = namedButton(QStringLiteral("btnRaport"), tr("Report"), box);
+    btnRaport = namedButton(QStringLiteral("btnRaport"), tr("&Report"), box);
     JvBitBtn1 = namedButton(QStringLiteral("JvBitBtn1"), actChart->text(), box);
     JvBitBtn1->setIcon(actChart->icon());
     connect(JvBitBtn1, &QPushButton::clicked, actChart, &QAction::trigger);
-    btnExportPDF = namedButton(QStringLiteral("btnExportPDF"), tr("Export to PDF"), box);
-    btnExportXLS = namedButton(QStringLiteral("btnExportXLS"), tr("Export data"), box);
+    btnExportPDF = namedButton(QStringLiteral("btnExportPDF"), tr("Export to &PDF"), box);
+    btnExportXLS = namedButton(QStringLiteral("btnExportXLS"), tr("E&xport data"), box);
     grid->addWidget(btnRaport, 0, 0);
     grid->addWidget(JvBitBtn1, 0, 1);
     grid->addWidget(btnExportPDF, 1, 0);
@@ -185,16 +198,22 @@ QGroupBox *TMainUniQEVForm::createDateGroup()
 {
     GroupBox1 = new QGroupBox(Panel1);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    btnSelectDate = namedButton(QStringLiteral("btnSelectDate"), tr("Mark results by date"), GroupBox1);
+    btnSelectDate = namedButton(QStringLiteral("btnSelectDate"), tr("&Mark results by date"), GroupBox1);
     dtpDataOd =
         datePicker(QStringLiteral("dtpDataOd"), QDateTime(QDate(2017, 5, 30), QTime(0, 0, 0)), GroupBox1);
     dtpDataDo =
         datePicker(QStringLiteral("dtpDataDo"), QDateTime(QDate(2017, 5, 30), QTime(23, 59, 59)), GroupBox1);
+    dtpDataOd->setAccessibleName(tr("Marking range: first day"));
+    dtpDataDo->setAccessibleName(tr("Marking range: last day"));
+    QLabel *from = namedLabel(QStringLiteral("LabDateFrom"), tr("&from:"), GroupBox1);
+    from->setBuddy(dtpDataOd);
+    QLabel *to = namedLabel(QStringLiteral("LabDateTo"), tr("&to:"), GroupBox1);
+    to->setBuddy(dtpDataDo);
     auto *grid = new QGridLayout(GroupBox1);
     grid->addWidget(btnSelectDate, 0, 0, 1, 4);
-    grid->addWidget(namedLabel(QStringLiteral("LabDateFrom"), tr("from:"), GroupBox1), 1, 0);
+    grid->addWidget(from, 1, 0);
     grid->addWidget(dtpDataOd, 1, 1);
-    grid->addWidget(namedLabel(QStringLiteral("LabDateTo"), tr("to:"), GroupBox1), 1, 2);
+    grid->addWidget(to, 1, 2);
     grid->addWidget(dtpDataDo, 1, 3);
     return GroupBox1;
 }
@@ -220,6 +239,7 @@ QWidget *TMainUniQEVForm::createObjectPanel()
     ToolBarObjects = toolRow(QStringLiteral("ToolBarObjects"), actDelObject, actMyname, Panel3);
     JvDBUGTempObjects = new DbGrid(Panel3);
     JvDBUGTempObjects->setObjectName(QStringLiteral("JvDBUGTempObjects"));
+    JvDBUGTempObjects->setAccessibleName(tr("Animals"));
     auto *layout = new QVBoxLayout(Panel3);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -235,6 +255,7 @@ QWidget *TMainUniQEVForm::createResultPanel()
     ToolBarResults = toolRow(QStringLiteral("ToolBarResults"), actDelRekord, ActResuComment, Panel4);
     JvDBUGTemp_details = new DbGrid(Panel4);
     JvDBUGTemp_details->setObjectName(QStringLiteral("JvDBUGTemp_details"));
+    JvDBUGTemp_details->setAccessibleName(tr("Measurements of the selected animal"));
     auto *layout = new QVBoxLayout(Panel4);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

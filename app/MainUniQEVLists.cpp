@@ -5,6 +5,7 @@
 #include "DbGrid.h"
 #include "MainUniQEV.h"
 #include "PhotoCellCache.h"
+#include "ProgramMessages.h"
 #include "StoredProcedure.h"
 
 #include <QAction>
@@ -85,7 +86,6 @@ void TMainUniQEVForm::setUpGrids()
 
     OpenPictureDialog1 = new QFileDialog(this);
     OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
-    OpenPictureDialog1->setNameFilter(tr("JPEG Image File (*.jpg *.jpeg)"));
     OpenPictureDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenPictureDialog1->setAcceptMode(QFileDialog::AcceptOpen);
 }
@@ -265,6 +265,7 @@ void TMainUniQEVForm::choosePhotoForCurrentObject()
     // The dialog opens in the folder of the last photo, but with no file
     // chosen: Enter alone must not give a second animal the same photo.
     OpenPictureDialog1->selectFile(QString());
+    OpenPictureDialog1->setNameFilter(platform::programMessage("photoFileFilter"));
     if (OpenPictureDialog1->exec() != QDialog::Accepted || OpenPictureDialog1->selectedFiles().isEmpty())
         return;
     const QString file = OpenPictureDialog1->selectedFiles().constFirst();

@@ -4,6 +4,8 @@
 #include "MainUniQEV.h"
 
 #include "DesignedLexicon.h"
+#include "LanguageEngine.h"
+#include "ProgramMessages.h"
 #include "ReportActions.h"
 #include "UnChart.h"
 #include "UnInfo.h"
@@ -15,10 +17,23 @@ namespace
 {
 
 const QString PdfFilter = QStringLiteral("Acrobat Reader (*.pdf)");
-const QStringList ExportFilters = {QStringLiteral("Microsoft Excel (*.xls)"),
-                                   QStringLiteral("Open Office Calc (*.ods)"),
-                                   QStringLiteral("Text file (*.txt)")};
 const QStringList ExportSuffixes = {QStringLiteral("xls"), QStringLiteral("ods"), QStringLiteral("txt")};
+
+// The export formats in the order of their filter index; the text file's
+// name is in the user's language.
+QStringList exportFilters()
+{
+    return {QStringLiteral("Microsoft Excel (*.xls)"), QStringLiteral("Open Office Calc (*.ods)"),
+            platform::programMessage("textFileFilter")};
+}
+
+// The filters follow the language; the format chosen last stays chosen.
+void translateExportFilters(QFileDialog &dialog)
+{
+    const qsizetype chosen = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
+    dialog.setNameFilters(exportFilters());
+    dialog.selectNameFilter(dialog.nameFilters().value(chosen));
+}
 
 // A save dialog that replaces an existing file without asking.
 QFileDialog *saveDialog(const QString &objectName, const QStringList &filters, QWidget *parent)
@@ -58,11 +73,13 @@ void TMainUniQEVForm::createReportComponents()
 
     dlgSavePDF = saveDialog(QStringLiteral("dlgSavePDF"), {PdfFilter}, this);
     dlgSavePDF->setDefaultSuffix(QStringLiteral("pdf"));
-    dlgSaveExport = saveDialog(QStringLiteral("dlgSaveExport"), ExportFilters, this);
+    dlgSaveExport = saveDialog(QStringLiteral("dlgSaveExport"), exportFilters(), this);
     dlgSaveExport->setDefaultSuffix(ExportSuffixes.first());
     connect(dlgSaveExport, &QFileDialog::filterSelected, dlgSaveExport, [this](const QString &filter) {
-        dlgSaveExport->setDefaultSuffix(ExportSuffixes.value(ExportFilters.indexOf(filter)));
+        dlgSaveExport->setDefaultSuffix(ExportSuffixes.value(dlgSaveExport->nameFilters().indexOf(filter)));
     });
+    connect(LangManEngine1, &platform::LanguageEngine::languageChanged, dlgSaveExport,
+            [this] { translateExportFilters(*dlgSaveExport); });
 
     connect(btnRaport, &QPushButton::clicked, this, &TMainUniQEVForm::btnRaportClick);
     connect(btnExportPDF, &QPushButton::clicked, this, &TMainUniQEVForm::btnExportPDFClick);
@@ -99,7 +116,8 @@ void TMainUniQEVForm::btnExportXLSClick()
     const QString fileName = chosenFile(*dlgSaveExport);
     if (fileName.isEmpty())
         return;
-    const int filterIndex = int(ExportFilters.indexOf(dlgSaveExport->selectedNameFilter())) + 1;
+    const int filterIndex =
+        int(dlgSaveExport->nameFilters().indexOf(dlgSaveExport->selectedNameFilter())) + 1;
     Reports->exportData(fileName, filterIndex);
 }
 

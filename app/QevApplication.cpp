@@ -1,6 +1,7 @@
 #include "QevApplication.h"
 
 #include "LocalTimeZone.h"
+#include "ProgramMessages.h"
 
 #include <QMessageBox>
 
@@ -53,7 +54,7 @@ bool QevApplication::notify(QObject *receiver, QEvent *event)
     } catch (const std::exception &error) {
         showError(QString::fromUtf8(error.what()));
     } catch (...) {
-        showError(tr("An unexpected error stopped the operation."));
+        showError(platform::programMessage("unexpectedError"));
     }
     return false;
 }

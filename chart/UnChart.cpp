@@ -7,6 +7,7 @@
 #include "LanguageClient.h"
 #include "PointMarkers.h"
 #include "PopupPlacement.h"
+#include "ProgramMessages.h"
 #include "TimeOfDayColour.h"
 #include "UnViewForm.h"
 
@@ -113,7 +114,7 @@ TWykresForm::TWykresForm(QWidget *mainWindow) : QDialog(mainWindow)
     layout->addWidget(Chart1, 1);
     resize(897, 674);
 
-    SavePictureDialog1 = new QFileDialog(this, QString(), QString(), tr("JPEG Image File (*.jpg)"));
+    SavePictureDialog1 = new QFileDialog(this);
     SavePictureDialog1->setObjectName(QStringLiteral("SavePictureDialog1"));
     SavePictureDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SavePictureDialog1->setDefaultSuffix(QStringLiteral("jpg"));
@@ -133,15 +134,22 @@ void TWykresForm::createButtonBand()
     JvGradient1->setObjectName(QStringLiteral("JvGradient1"));
     JvGradient1->setFixedHeight(bandHeight);
 
-    BitBtn2 = addPictureButton(QStringLiteral("BitBtn2"), QStringLiteral("zoom-in"), {24, 25, 50, 50});
-    BitBtn3 = addPictureButton(QStringLiteral("BitBtn3"), QStringLiteral("zoom-out"), {80, 25, 50, 50});
-    BitBtn4 = addPictureButton(QStringLiteral("BitBtn4"), QStringLiteral("zoom-reset"), {136, 25, 50, 50});
-    BitBtn5 = addPictureButton(QStringLiteral("BitBtn5"), QStringLiteral("arrow-left"), {242, 30, 40, 40});
-    BitBtn6 = addPictureButton(QStringLiteral("BitBtn6"), QStringLiteral("arrow-up"), {288, 8, 40, 40});
-    BitBtn7 = addPictureButton(QStringLiteral("BitBtn7"), QStringLiteral("arrow-right"), {334, 30, 40, 40});
-    BitBtn8 = addPictureButton(QStringLiteral("BitBtn8"), QStringLiteral("arrow-down"), {288, 54, 40, 40});
-    btnPrint = addTextButton(QStringLiteral("btnPrint"), tr("Print chart"), {456, 30, 193, 40});
-    BitBtn1 = addTextButton(QStringLiteral("BitBtn1"), tr("Export to picture"), {672, 30, 193, 40});
+    BitBtn2 = addPictureButton(QStringLiteral("BitBtn2"), QStringLiteral("zoom-in"), {24, 25, 50, 50},
+                               tr("Zoom in"));
+    BitBtn3 = addPictureButton(QStringLiteral("BitBtn3"), QStringLiteral("zoom-out"), {80, 25, 50, 50},
+                               tr("Zoom out"));
+    BitBtn4 = addPictureButton(QStringLiteral("BitBtn4"), QStringLiteral("zoom-reset"), {136, 25, 50, 50},
+                               tr("Reset the view"));
+    BitBtn5 = addPictureButton(QStringLiteral("BitBtn5"), QStringLiteral("arrow-left"), {242, 30, 40, 40},
+                               tr("Later dates"));
+    BitBtn6 = addPictureButton(QStringLiteral("BitBtn6"), QStringLiteral("arrow-up"), {288, 8, 40, 40},
+                               tr("Lower readings"));
+    BitBtn7 = addPictureButton(QStringLiteral("BitBtn7"), QStringLiteral("arrow-right"), {334, 30, 40, 40},
+                               tr("Earlier dates"));
+    BitBtn8 = addPictureButton(QStringLiteral("BitBtn8"), QStringLiteral("arrow-down"), {288, 54, 40, 40},
+                               tr("Higher readings"));
+    btnPrint = addTextButton(QStringLiteral("btnPrint"), tr("&Print chart"), {456, 30, 193, 40});
+    BitBtn1 = addTextButton(QStringLiteral("BitBtn1"), tr("&Export to picture"), {672, 30, 193, 40});
 
     connect(BitBtn2, &QPushButton::clicked, this, &TWykresForm::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TWykresForm::BitBtn3Click);
@@ -154,11 +162,15 @@ void TWykresForm::createButtonBand()
     connect(BitBtn1, &QPushButton::clicked, this, &TWykresForm::BitBtn1Click);
 }
 
+// A button with a picture alone tells its purpose in a tool tip, and to a
+// screen reader by the same words.
 QPushButton *TWykresForm::addPictureButton(const QString &objectName, const QString &picture,
-                                           const QRect &place)
+                                           const QRect &place, const QString &purpose)
 {
     auto *button = new QPushButton(JvGradient1);
     button->setObjectName(objectName);
+    button->setToolTip(purpose);
+    button->setAccessibleName(purpose);
     button->setIcon(QIcon(QStringLiteral(":/chart/%1.png").arg(picture)));
     button->setIconSize(place.size() * 3 / 4);
     button->setGeometry(place);
@@ -282,6 +294,7 @@ void TWykresForm::createChart()
 
     Chart1 = new ChartView(theChart, this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->setAccessibleName(tr("Chart of the marked measurements"));
     Chart1->setMinimumHeight(200);
     connect(Chart1, &ChartView::zoomRequested, this, &TWykresForm::zoomToArea);
     connect(Chart1, &ChartView::scrollRequested, this, &TWykresForm::scrollByPixels);
@@ -491,6 +504,7 @@ void TWykresForm::btnPrintClick()
 
 void TWykresForm::BitBtn1Click()
 {
+    SavePictureDialog1->setNameFilter(platform::programMessage("pictureFileFilter"));
     if (SavePictureDialog1->exec() != QDialog::Accepted || SavePictureDialog1->selectedFiles().isEmpty())
         return;
     emit exportPictureRequested(SavePictureDialog1->selectedFiles().constFirst());

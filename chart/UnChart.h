@@ -123,7 +123,8 @@ private:
 
     // --- Layout
     void createButtonBand();
-    QPushButton *addPictureButton(const QString &objectName, const QString &picture, const QRect &place);
+    QPushButton *addPictureButton(const QString &objectName, const QString &picture, const QRect &place,
+                                  const QString &purpose);
     QPushButton *addTextButton(const QString &objectName, const QString &text, const QRect &place);
     void createObjectStrip();
     void createChart();

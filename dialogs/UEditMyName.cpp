@@ -33,9 +33,9 @@ TFormEditName::TFormEditName(QWidget *mainWindow)
     Memo1->installEventFilter(this);
 
     BitBtn1 =
-        addPictureButton(QStringLiteral("BitBtn1"), QStringLiteral("OK"), QStringLiteral("button_ok.png"),
+        addPictureButton(QStringLiteral("BitBtn1"), QStringLiteral("&OK"), QStringLiteral("button_ok.png"),
                          QPoint(BorderWidth + 40, BorderWidth + 201), 161, ModalResultOk);
-    BitBtn2 = addPictureButton(QStringLiteral("BitBtn2"), QStringLiteral("Cancel"),
+    BitBtn2 = addPictureButton(QStringLiteral("BitBtn2"), QStringLiteral("&Cancel"),
                                QStringLiteral("button_cancel.png"),
                                QPoint(BorderWidth + 296, BorderWidth + 201), 161, ModalResultCancel);
     // Enter in the memo starts a new line; it never closes the window.
@@ -100,6 +100,13 @@ void TFormEditName::tellTextTooLong()
     }
     TInfoForm info(this);
     info.DlgShow(message);
+}
+
+// A screen reader names the memo by the caption the caller shows.
+void TFormEditName::showEvent(QShowEvent *event)
+{
+    Memo1->setAccessibleName(LabDesc->isVisibleTo(this) ? LabDesc->text() : LabComnt->text());
+    SmallWindow::showEvent(event);
 }
 
 bool TFormEditName::eventFilter(QObject *watched, QEvent *event)

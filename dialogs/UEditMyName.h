@@ -47,6 +47,7 @@ public:
     platform::LanguageClient *LangManClient1;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "UnInfo.h"
 
+#include "LanguageClient.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -30,9 +32,11 @@ TInfoForm::TInfoForm(QWidget *mainWindow) : SmallWindow(mainWindow, DesignSize)
     Label2->setWordWrap(true);
     Label2->setGeometry(DesignLabel);
 
-    BitBtn1 = addPictureButton(QStringLiteral("BitBtn1"), QStringLiteral("OK"),
+    BitBtn1 = addPictureButton(QStringLiteral("BitBtn1"), QStringLiteral("&OK"),
                                QStringLiteral("button_ok.png"), DesignButton, 160, ModalResultOk);
     BitBtn1->setDefault(true);
+    // The message is given at run time; the client translates the button.
+    LangManClient1 = new platform::LanguageClient(*this);
 }
 
 void TInfoForm::DlgShow(const QString &nazwa)

@@ -5,6 +5,11 @@
 class QLabel;
 class QPushButton;
 
+namespace platform
+{
+class LanguageClient;
+} // namespace platform
+
 // The information window: one message and an OK button.
 class TInfoForm : public SmallWindow
 {
@@ -18,6 +23,7 @@ public:
 
     QLabel *Label2;
     QPushButton *BitBtn1;
+    platform::LanguageClient *LangManClient1;
 
 private:
     void fitMessage();

@@ -1,6 +1,7 @@
 #include "UnKontakt.h"
 
 #include "ClickableLabel.h"
+#include "LanguageClient.h"
 #include "MakerContact.h"
 #include "ProgramPictures.h"
 
@@ -35,25 +36,27 @@ QRect iconInColumn(int columnX, int y)
     return inClient(columnX + (ColumnWidth - IconSize) / 2, y, IconSize, IconSize);
 }
 
-template <typename Label>
-Label *addLabel(QWidget *window, const QString &objectName, const QString &text, QRect place)
+// A label for the maker's data; its text is set by showMakerData().
+template <typename Label> Label *addLabel(QWidget *window, const QString &objectName, QRect place)
 {
     auto *label = new Label(window);
     label->setObjectName(objectName);
-    label->setText(text);
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(place);
     return label;
 }
 
+// A picture; where it is a link, a screen reader says where it leads.
 template <typename Label>
-Label *addPicture(QWidget *window, const QString &objectName, const QString &pictureFile, QRect place)
+Label *addPicture(QWidget *window, const QString &objectName, const QString &pictureFile, QRect place,
+                  const QString &destination = {})
 {
     auto *picture = new Label(window);
     picture->setObjectName(objectName);
     picture->setPixmap(programPicture(pictureFile));
     picture->setScaledContents(true);
     picture->setGeometry(place);
+    picture->setAccessibleName(destination);
     return picture;
 }
 
@@ -80,9 +83,27 @@ TFormKontakt::TFormKontakt(QWidget *mainWindow)
     connectLinks();
 
     BitBtn1 =
-        addPictureButton(QStringLiteral("BitBtn1"), QStringLiteral("OK"), QStringLiteral("button_ok.png"),
+        addPictureButton(QStringLiteral("BitBtn1"), QStringLiteral("&OK"), QStringLiteral("button_ok.png"),
                          QPoint(BorderWidth + 90, BorderWidth + 308), 161, ModalResultOk);
     BitBtn1->setDefault(true);
+    // The maker's data read the same in every language: they are put in
+    // after the language client has recorded the window's own words, so
+    // that it leaves them alone.
+    LangManClient1 = new platform::LanguageClient(*this);
+    showMakerData();
+}
+
+void TFormKontakt::showMakerData()
+{
+    LabelINT->setText(maker::companyInternational());
+    LabelPL->setText(maker::companyPolish());
+    LabelINTtel->setText(maker::telephoneInternational());
+    LabelPLtel->setText(maker::telephonePolish());
+    Label4->setText(maker::emailAddress());
+    Label3int->setText(maker::webSiteLabelInternational());
+    Label3pl->setText(maker::webSiteLabelPolish());
+    Label2int->setText(maker::dogSiteLabelInternational());
+    Label2pl->setText(maker::dogSiteLabelPolish());
 }
 
 void TFormKontakt::createLogos()
@@ -100,49 +121,43 @@ void TFormKontakt::createLogos()
 void TFormKontakt::createAddress()
 {
     const QRect addressBlock = inClient(0, 76, ClientSize.width(), 62);
-    LabelINT =
-        addLabel<QLabel>(this, QStringLiteral("LabelINT"), maker::companyInternational(), addressBlock);
-    LabelPL = addLabel<QLabel>(this, QStringLiteral("LabelPL"), maker::companyPolish(), addressBlock);
+    LabelINT = addLabel<QLabel>(this, QStringLiteral("LabelINT"), addressBlock);
+    LabelPL = addLabel<QLabel>(this, QStringLiteral("LabelPL"), addressBlock);
 
     Image7 = addPicture<QLabel>(this, QStringLiteral("Image7"), QStringLiteral("icon_phone.png"),
                                 iconInColumn(LeftColumnX, 141));
     const QRect telephone = inClient(LeftColumnX, 174, ColumnWidth, LineHeight);
-    LabelINTtel =
-        addLabel<QLabel>(this, QStringLiteral("LabelINTtel"), maker::telephoneInternational(), telephone);
-    LabelPLtel = addLabel<QLabel>(this, QStringLiteral("LabelPLtel"), maker::telephonePolish(), telephone);
+    LabelINTtel = addLabel<QLabel>(this, QStringLiteral("LabelINTtel"), telephone);
+    LabelPLtel = addLabel<QLabel>(this, QStringLiteral("LabelPLtel"), telephone);
 }
 
 void TFormKontakt::createLinks()
 {
     Image6 = addPicture<ClickableLabel>(this, QStringLiteral("Image6"), QStringLiteral("icon_mail.png"),
-                                        iconInColumn(RightColumnX, 141));
-    Label4 = addLabel<ClickableLabel>(this, QStringLiteral("Label4"), maker::emailAddress(),
+                                        iconInColumn(RightColumnX, 141), tr("E-mail"));
+    Label4 = addLabel<ClickableLabel>(this, QStringLiteral("Label4"),
                                       inClient(RightColumnX, 174, ColumnWidth, LineHeight));
 
     Image3 = addPicture<ClickableLabel>(this, QStringLiteral("Image3"), QStringLiteral("icon_web.png"),
-                                        iconInColumn(LeftColumnX, 210));
+                                        iconInColumn(LeftColumnX, 210), tr("Web site"));
     const QRect webSite = inClient(LeftColumnX, 241, ColumnWidth, LineHeight);
-    Label3int = addLabel<ClickableLabel>(this, QStringLiteral("Label3int"),
-                                         maker::webSiteLabelInternational(), webSite);
-    Label3pl =
-        addLabel<ClickableLabel>(this, QStringLiteral("Label3pl"), maker::webSiteLabelPolish(), webSite);
+    Label3int = addLabel<ClickableLabel>(this, QStringLiteral("Label3int"), webSite);
+    Label3pl = addLabel<ClickableLabel>(this, QStringLiteral("Label3pl"), webSite);
 
     Image2 = addPicture<ClickableLabel>(this, QStringLiteral("Image2"), QStringLiteral("icon_dogs.png"),
-                                        iconInColumn(RightColumnX, 210));
+                                        iconInColumn(RightColumnX, 210), tr("Web site for dog breeders"));
     const QRect dogSite = inClient(RightColumnX, 241, ColumnWidth, LineHeight);
-    Label2int = addLabel<ClickableLabel>(this, QStringLiteral("Label2int"),
-                                         maker::dogSiteLabelInternational(), dogSite);
-    Label2pl =
-        addLabel<ClickableLabel>(this, QStringLiteral("Label2pl"), maker::dogSiteLabelPolish(), dogSite);
+    Label2int = addLabel<ClickableLabel>(this, QStringLiteral("Label2int"), dogSite);
+    Label2pl = addLabel<ClickableLabel>(this, QStringLiteral("Label2pl"), dogSite);
 
     Image4 = addPicture<ClickableLabel>(this, QStringLiteral("Image4"), QStringLiteral("icon_facebook.png"),
-                                        inClient(90, 273, IconSize, IconSize));
+                                        inClient(90, 273, IconSize, IconSize), tr("Facebook"));
     Image5 = addPicture<ClickableLabel>(this, QStringLiteral("Image5"), QStringLiteral("icon_linkedin.png"),
-                                        inClient(135, 273, IconSize, IconSize));
+                                        inClient(135, 273, IconSize, IconSize), tr("LinkedIn"));
     Image8 = addPicture<ClickableLabel>(this, QStringLiteral("Image8"), QStringLiteral("icon_youtube.png"),
-                                        inClient(181, 273, IconSize, IconSize));
+                                        inClient(181, 273, IconSize, IconSize), tr("YouTube"));
     Image1 = addPicture<ClickableLabel>(this, QStringLiteral("Image1"), QStringLiteral("icon_instagram.png"),
-                                        inClient(226, 273, IconSize, IconSize));
+                                        inClient(226, 273, IconSize, IconSize), tr("Instagram"));
 }
 
 void TFormKontakt::connectLinks()

@@ -6,6 +6,11 @@
 #include <functional>
 
 class ClickableLabel;
+
+namespace platform
+{
+class LanguageClient;
+} // namespace platform
 class QLabel;
 class QPushButton;
 
@@ -47,6 +52,7 @@ public:
     ClickableLabel *Image8;
     ClickableLabel *Image1;
     QPushButton *BitBtn1;
+    platform::LanguageClient *LangManClient1;
 
     void Label2intClick();
     void Label3intClick();
@@ -64,6 +70,7 @@ private:
     void createAddress();
     void createLinks();
     void connectLinks();
+    void showMakerData();
     void FormShow();
     int currentLanguageNumber() const;
 

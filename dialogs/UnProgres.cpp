@@ -26,6 +26,7 @@ TProgresForm::TProgresForm(QWidget *mainWindow)
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+    ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
     LangManClient1 = new platform::LanguageClient(*this);
 }
 

@@ -16,9 +16,9 @@ TPytForm::TPytForm(QWidget *mainWindow) : SmallWindow(mainWindow, QSize(377, 135
     Label2 = addQuestion(QStringLiteral("Label2"),
                          QStringLiteral("Deleting an animal and its records.\nAre you sure?"));
 
-    BitBtn1 = addPictureButton(QStringLiteral("BitBtn1"), QStringLiteral("OK"),
+    BitBtn1 = addPictureButton(QStringLiteral("BitBtn1"), QStringLiteral("&OK"),
                                QStringLiteral("button_ok.png"), QPoint(20, 75), 160, ModalResultOk);
-    BitBtn2 = addPictureButton(QStringLiteral("BitBtn2"), QStringLiteral("Cancel"),
+    BitBtn2 = addPictureButton(QStringLiteral("BitBtn2"), QStringLiteral("&Cancel"),
                                QStringLiteral("button_cancel.png"), QPoint(198, 75), 160, ModalResultCancel);
 
     // A deletion is never confirmed by a stray Enter: Cancel is the default

@@ -1,8 +1,8 @@
 #include "DeviceAccess.h"
 
+#include "ProgramMessages.h"
 #include "d2xx/D2xxStatus.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 namespace platform
@@ -14,12 +14,7 @@ QString deviceAccessAdvice(std::uint32_t openStatus, const QString &programFolde
         return {};
     // Debian and most other distributions give USB serial devices to the
     // group "dialout".
-    return QCoreApplication::translate(
-               "DeviceAccess",
-               "The instrument is connected, but this user may not open it. Run \"CDM21228_Setup.exe\" in "
-               "the program folder %1 once to give access, or ask the administrator to add you to the group "
-               "\"dialout\" and log in again.")
-        .arg(QDir::toNativeSeparators(programFolder));
+    return programMessage("deviceAccessDenied").arg(QDir::toNativeSeparators(programFolder));
 }
 
 } // namespace platform

@@ -68,6 +68,8 @@ const char *LanguageClient::propertyName(Property property)
         return "windowTitle";
     case Property::ToolTip:
         return "toolTip";
+    case Property::AccessibleName:
+        return "accessibleName";
     case Property::Text:
         return "text";
     case Property::Title:
@@ -110,8 +112,10 @@ void LanguageClient::record(QWidget &window)
 
 void LanguageClient::recordObject(QObject &object)
 {
-    if (auto *widget = qobject_cast<QWidget *>(&object))
+    if (auto *widget = qobject_cast<QWidget *>(&object)) {
         add(*widget, Property::ToolTip);
+        add(*widget, Property::AccessibleName);
+    }
     if (qobject_cast<QLabel *>(&object) || qobject_cast<QAbstractButton *>(&object) ||
         qobject_cast<QAction *>(&object))
         add(object, Property::Text);

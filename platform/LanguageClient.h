@@ -21,8 +21,9 @@ struct DesignText {
 // The language client of one window. When created (at the end of the
 // window's constructor) it records the English texts of the window's named
 // controls: the window title, captions and texts of labels, buttons, group
-// boxes, tabs, menus and actions, tool tips, placeholder texts, and the
-// column titles of item views whose model has them. Whenever the engine
+// boxes, tabs, menus and actions, tool tips, the names that screen readers
+// say, placeholder texts, and the column titles of item views whose model
+// has them. Whenever the engine
 // switches, it puts the current language's texts in their place, found in
 // the section named after the window's class. A text that the program has
 // changed since the client last set it (a label showing data, say) is left
@@ -43,7 +44,16 @@ public:
     void translate();
 
 private:
-    enum class Property { WindowTitle, ToolTip, Text, Title, PlaceholderText, TabText, ColumnTitle };
+    enum class Property {
+        WindowTitle,
+        ToolTip,
+        AccessibleName,
+        Text,
+        Title,
+        PlaceholderText,
+        TabText,
+        ColumnTitle
+    };
 
     struct Entry {
         QPointer<QObject> object;

@@ -1,4 +1,5 @@
 #include "ProcessLauncher.h"
+#include "ProgramMessages.h"
 
 #include <QDir>
 
@@ -34,7 +35,7 @@ void ProcessLauncher::run()
     process_.start(folder.absoluteFilePath(commandLine_), {});
     if (!process_.waitForStarted()) {
         const QString message =
-            tr("The program \"%1\" cannot be started: %2.")
+            programMessage("programCannotStart")
                 .arg(QDir::toNativeSeparators(folder.absoluteFilePath(commandLine_)), process_.errorString());
         throw std::runtime_error(message.toStdString());
     }

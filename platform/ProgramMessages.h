@@ -8,8 +8,10 @@ namespace platform
 {
 
 // A text the program shows by itself outside the controls of its windows:
-// an error, a warning, a notice. The English text is built in; the language
-// files translate it under the same key in their section [messages].
+// an error, a warning, a notice, the kinds of file of a file dialog, what a
+// screen reader says about a list cell. The English text is built in; the
+// language files translate it under the same key in their section
+// [messages].
 struct ProgramMessage {
     const char *key;
     const char *english;

@@ -1,5 +1,6 @@
 #include "ExpressionEvaluator.h"
 
+#include "ProgramMessages.h"
 #include "ReportDBDataset.h"
 #include "ReportError.h"
 
@@ -29,7 +30,7 @@ QString ExpressionEvaluator::evaluate(const QString &text, QVariant *value) cons
         }
         const qsizetype close = text.indexOf(u']', open);
         if (close < 0)
-            throw ReportError(QStringLiteral("Unclosed expression in \"%1\"").arg(text));
+            throw ReportError(platform::programMessage("reportUnclosedExpression").arg(text));
         result += QStringView(text).mid(position, open - position);
         result += expand(text.mid(open + 1, close - open - 1), &lastValue);
         ++expressions;
@@ -62,15 +63,15 @@ QString ExpressionEvaluator::expand(const QString &expression, QVariant *value) 
             field = field.mid(1, field.size() - 2);
         const ReportDBDataset *dataset = datasets(datasetName);
         if (!dataset)
-            throw ReportError(QStringLiteral("Unknown dataset in the expression [%1]").arg(trimmed));
+            throw ReportError(platform::programMessage("reportUnknownDatasetInExpression").arg(trimmed));
         if (!dataset->hasAlias(field))
-            throw ReportError(QStringLiteral("Unknown field in the expression [%1]").arg(trimmed));
+            throw ReportError(platform::programMessage("reportUnknownFieldInExpression").arg(trimmed));
         if (dataset->eof())
             return {};
         *value = dataset->value(field);
         return formatValue(*value);
     }
-    throw ReportError(QStringLiteral("Unknown expression [%1]").arg(trimmed));
+    throw ReportError(platform::programMessage("reportUnknownExpression").arg(trimmed));
 }
 
 QString ExpressionEvaluator::formatValue(const QVariant &value)

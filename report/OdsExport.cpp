@@ -1,6 +1,7 @@
 #include "OdsExport.h"
 
 #include "DataRows.h"
+#include "ProgramMessages.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -190,7 +191,7 @@ QByteArray OdsExport::metaXml() const
 void OdsExport::exportReport(const PreparedReport &report)
 {
     if (fileName().isEmpty())
-        failWriting(QStringLiteral("no file name was given"));
+        failWriting(platform::programMessage("exportWithoutFileName"));
     writeArchive(contentXml(report));
 }
 
@@ -243,7 +244,7 @@ void OdsExport::writeArchive(const QByteArray &content) const
     }
     if (std::rename(path.constData(), QFile::encodeName(fileName()).constData()) != 0) {
         QFile::remove(partName);
-        failWriting(QStringLiteral("the finished file could not be moved into place"));
+        failWriting(platform::programMessage("exportFileNotMoved"));
     }
 }
 

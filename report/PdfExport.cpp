@@ -1,6 +1,7 @@
 #include "PdfExport.h"
 
 #include "PageRenderer.h"
+#include "ProgramMessages.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -17,7 +18,7 @@ constexpr int PdfResolution = 1200;
 void PdfExport::exportReport(const PreparedReport &report)
 {
     if (fileName().isEmpty())
-        failWriting(QStringLiteral("no file name was given"));
+        failWriting(platform::programMessage("exportWithoutFileName"));
     QSaveFile out(fileName());
     if (!out.open(QIODevice::WriteOnly))
         failWriting(out.errorString());

@@ -1,6 +1,7 @@
 #include "ReportActions.h"
 
 #include "Dataset.h"
+#include "ProgramMessages.h"
 #include "ReportError.h"
 #include "ReportPreview.h"
 #include "ReportPrinter.h"
@@ -113,7 +114,7 @@ bool ReportActions::exportData(const QString &fileName, int filterIndex)
         exporter = &frxCSVExport1;
         break;
     default:
-        throw ReportError(QStringLiteral("Unknown export format %1").arg(filterIndex));
+        throw ReportError(platform::programMessage("exportUnknownFormat").arg(filterIndex));
     }
     exporter->setFileName(fileName);
     frxReport1.prepareReport();

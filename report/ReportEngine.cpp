@@ -1,6 +1,7 @@
 #include "ReportEngine.h"
 
 #include "ExpressionEvaluator.h"
+#include "ProgramMessages.h"
 #include "ReportDBDataset.h"
 #include "ReportError.h"
 #include "TemplateLoader.h"
@@ -57,7 +58,7 @@ private:
         const ReportDBDataset *dataset = lookup(band.dataset);
         if (!dataset)
             throw ReportError(
-                QStringLiteral("The band %1 refers to the unknown dataset %2").arg(band.name, band.dataset));
+                platform::programMessage("reportBandWithUnknownDataset").arg(band.name, band.dataset));
         return const_cast<ReportDBDataset &>(*dataset);
     }
 
@@ -212,7 +213,7 @@ private:
         } else if (object.kind == ObjectKind::Picture && !object.dataset.isEmpty()) {
             const ReportDBDataset &dataset = datasetOf(object);
             if (!dataset.hasAlias(object.field))
-                throw ReportError(QStringLiteral("The picture %1 refers to the unknown field %2.\"%3\"")
+                throw ReportError(platform::programMessage("reportPictureWithUnknownField")
                                       .arg(object.name, object.dataset, object.field));
             // A photo that does not decode leaves the picture empty.
             if (!dataset.eof())
@@ -224,8 +225,8 @@ private:
     {
         const ReportDBDataset *dataset = lookup(object.dataset);
         if (!dataset)
-            throw ReportError(QStringLiteral("The picture %1 refers to the unknown dataset %2")
-                                  .arg(object.name, object.dataset));
+            throw ReportError(
+                platform::programMessage("reportPictureWithUnknownDataset").arg(object.name, object.dataset));
         return *dataset;
     }
 

@@ -1,5 +1,6 @@
 #include "ReportExport.h"
 
+#include "ProgramMessages.h"
 #include "ReportError.h"
 
 #include <QSaveFile>
@@ -10,7 +11,7 @@ namespace report
 void ReportExport::writeFile(const QByteArray &contents) const
 {
     if (file.isEmpty())
-        failWriting(QStringLiteral("no file name was given"));
+        failWriting(platform::programMessage("exportWithoutFileName"));
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(contents) != contents.size() || !out.commit())
         failWriting(out.errorString());
@@ -18,7 +19,7 @@ void ReportExport::writeFile(const QByteArray &contents) const
 
 void ReportExport::failWriting(const QString &reason) const
 {
-    throw ReportError(QStringLiteral("Cannot write the file \"%1\": %2").arg(file, reason));
+    throw ReportError(platform::programMessage("exportFileNotWritten").arg(file, reason));
 }
 
 } // namespace report

@@ -6,6 +6,7 @@
 #include "OdsExport.h"
 #include "PageRenderer.h"
 #include "PdfExport.h"
+#include "ProgramMessages.h"
 #include "ReportEngine.h"
 #include "ReportError.h"
 #include "ReportPrinter.h"
@@ -95,6 +96,7 @@ ReportPreview::ReportPreview(ReportEngine &engine, QWidget *parent) : QDialog(pa
     view = new PageView(engine);
     scroller = new QScrollArea(this);
     scroller->setObjectName(QStringLiteral("PreviewScrollArea"));
+    scroller->setAccessibleName(tr("Pages of the report"));
     scroller->setAlignment(Qt::AlignCenter);
     scroller->setBackgroundRole(QPalette::Dark);
     scroller->setWidget(view);
@@ -116,52 +118,59 @@ QWidget *ReportPreview::buildToolBar()
     bar->setObjectName(QStringLiteral("PreviewToolBar"));
     auto *row = new QHBoxLayout(bar);
 
-    QToolButton *print = toolButton(QStringLiteral("PreviewPrint"), tr("Print"), bar);
+    QToolButton *print = toolButton(QStringLiteral("PreviewPrint"), tr("&Print"), bar);
     connect(print, &QToolButton::clicked, this, &ReportPreview::printPages);
     row->addWidget(print);
 
-    QToolButton *exportButton = toolButton(QStringLiteral("PreviewExport"), tr("Export"), bar);
+    QToolButton *exportButton = toolButton(QStringLiteral("PreviewExport"), tr("&Export"), bar);
     exportButton->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(exportButton);
     menu->setObjectName(QStringLiteral("PreviewExportMenu"));
-    addExport(menu, QStringLiteral("PreviewExportPDF"), tr("PDF file"),
+    addExport(menu, QStringLiteral("PreviewExportPDF"), tr("&PDF file"),
               QStringLiteral("Acrobat Reader (*.pdf)"), [] { return std::make_unique<PdfExport>(); });
-    addExport(menu, QStringLiteral("PreviewExportXLS"), tr("Excel 97-2003 workbook"),
+    addExport(menu, QStringLiteral("PreviewExportXLS"), tr("E&xcel 97-2003 workbook"),
               QStringLiteral("Microsoft Excel (*.xls)"), [] { return std::make_unique<XlsExport>(); });
-    addExport(menu, QStringLiteral("PreviewExportODS"), tr("OpenDocument spreadsheet"),
+    addExport(menu, QStringLiteral("PreviewExportODS"), tr("&OpenDocument spreadsheet"),
               QStringLiteral("Open Office Calc (*.ods)"), [] { return std::make_unique<OdsExport>(); });
-    addExport(menu, QStringLiteral("PreviewExportCSV"), tr("Semicolon-separated text"),
+    addExport(menu, QStringLiteral("PreviewExportCSV"), tr("&Semicolon-separated text"),
               QStringLiteral("CSV (*.csv *.txt)"), [] { return std::make_unique<CsvExport>(); });
-    addExport(menu, QStringLiteral("PreviewExportJPEG"), tr("JPEG picture"), QStringLiteral("JPEG (*.jpg)"),
+    addExport(menu, QStringLiteral("PreviewExportJPEG"), tr("&JPEG picture"), QStringLiteral("JPEG (*.jpg)"),
               [] { return std::make_unique<JpegExport>(); });
-    addExport(menu, QStringLiteral("PreviewExportText"), tr("Plain text"), QStringLiteral("Text (*.txt)"),
+    addExport(menu, QStringLiteral("PreviewExportText"), tr("Plain &text"),
+              platform::programMessage("textFileFilter"),
               [] { return std::make_unique<SimpleTextExport>(); });
     exportButton->setMenu(menu);
     row->addWidget(exportButton);
 
     QToolButton *zoomOut = toolButton(QStringLiteral("PreviewZoomOut"), QStringLiteral("-"), bar);
+    zoomOut->setAccessibleName(tr("Zoom out"));
     connect(zoomOut, &QToolButton::clicked, this, [this] { zoomBy(-0.25); });
     zoomBox = new QComboBox(bar);
     zoomBox->setObjectName(QStringLiteral("PreviewZoom"));
+    zoomBox->setAccessibleName(tr("Zoom"));
     for (const int percent : {25, 50, 75, 100, 150, 200, 300})
         zoomBox->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
     zoomBox->setCurrentIndex(zoomBox->findData(1.0));
     connect(zoomBox, &QComboBox::activated, this,
             [this](int index) { setZoom(zoomBox->itemData(index).toDouble()); });
     QToolButton *zoomIn = toolButton(QStringLiteral("PreviewZoomIn"), QStringLiteral("+"), bar);
+    zoomIn->setAccessibleName(tr("Zoom in"));
     connect(zoomIn, &QToolButton::clicked, this, [this] { zoomBy(0.25); });
     row->addWidget(zoomOut);
     row->addWidget(zoomBox);
     row->addWidget(zoomIn);
 
-    QToolButton *pageSetup = toolButton(QStringLiteral("PreviewPageSetup"), tr("Page setup"), bar);
+    QToolButton *pageSetup = toolButton(QStringLiteral("PreviewPageSetup"), tr("Page &setup"), bar);
     connect(pageSetup, &QToolButton::clicked, this, &ReportPreview::setUpPage);
     row->addWidget(pageSetup);
 
     QToolButton *first = toolButton(QStringLiteral("PreviewFirst"), QStringLiteral("|<"), bar);
+    first->setAccessibleName(tr("First page"));
     QToolButton *prior = toolButton(QStringLiteral("PreviewPrior"), QStringLiteral("<"), bar);
+    prior->setAccessibleName(tr("Previous page"));
     pageNumber = new QSpinBox(bar);
     pageNumber->setObjectName(QStringLiteral("PreviewPageNumber"));
+    pageNumber->setAccessibleName(tr("Page"));
     pageCount = new QLabel(bar);
     pageCount->setObjectName(QStringLiteral("PreviewPageCount"));
     // Never shown: it carries the translated form of the page count.
@@ -169,7 +178,9 @@ QWidget *ReportPreview::buildToolBar()
     pageCountFormat->setObjectName(QStringLiteral("PreviewPageCountFormat"));
     pageCountFormat->hide();
     QToolButton *next = toolButton(QStringLiteral("PreviewNext"), QStringLiteral(">"), bar);
+    next->setAccessibleName(tr("Next page"));
     QToolButton *last = toolButton(QStringLiteral("PreviewLast"), QStringLiteral(">|"), bar);
+    last->setAccessibleName(tr("Last page"));
     connect(first, &QToolButton::clicked, this, [this] { goToPage(0); });
     connect(prior, &QToolButton::clicked, this, [this] { goToPage(currentPage() - 1); });
     connect(next, &QToolButton::clicked, this, [this] { goToPage(currentPage() + 1); });
@@ -179,7 +190,7 @@ QWidget *ReportPreview::buildToolBar()
         row->addWidget(widget);
 
     row->addStretch(1);
-    QToolButton *close = toolButton(QStringLiteral("PreviewClose"), tr("Close"), bar);
+    QToolButton *close = toolButton(QStringLiteral("PreviewClose"), tr("&Close"), bar);
     connect(close, &QToolButton::clicked, this, &QDialog::accept);
     row->addWidget(close);
     return bar;
@@ -194,8 +205,8 @@ void ReportPreview::addExport(QMenu *menu, const QString &objectName, const QStr
     action->setObjectName(objectName);
     menu->addAction(action);
     connect(action, &QAction::triggered, this, [this, action, filter, create] {
-        const QString file = QFileDialog::getSaveFileName(this, action->text(), QString(), filter, nullptr,
-                                                          QFileDialog::DontConfirmOverwrite);
+        const QString file = QFileDialog::getSaveFileName(this, action->iconText(), QString(), filter,
+                                                          nullptr, QFileDialog::DontConfirmOverwrite);
         if (file.isEmpty())
             return;
         try {

@@ -1,6 +1,7 @@
 #include "ReportPrinter.h"
 
 #include "PageRenderer.h"
+#include "ProgramMessages.h"
 #include "ReportError.h"
 
 #include <QPainter>
@@ -36,7 +37,7 @@ void ReportPrinter::printTo(QPrinter &printer, const PreparedReport &report)
     }
     QPainter painter;
     if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("The printer \"%1\" cannot be used.").arg(printer.printerName()));
+        throw ReportError(platform::programMessage("printerUnusable").arg(printer.printerName()));
     PageRenderer::scaleToUnits(painter, printer.resolution());
     for (int page = from; page <= to; ++page) {
         if (page > from)

@@ -1,5 +1,6 @@
 #include "TemplateLoader.h"
 
+#include "ProgramMessages.h"
 #include "ReportError.h"
 
 #include <QFile>
@@ -19,7 +20,7 @@ public:
     ReportLayout read()
     {
         if (!xml.readNextStartElement() || xml.name() != u"report")
-            fail(QStringLiteral("the root element must be <report>"));
+            fail(platform::programMessage("templateRootElement"));
         while (xml.readNextStartElement()) {
             if (xml.name() == u"page")
                 readPage();
@@ -28,7 +29,7 @@ public:
             else if (xml.name() == u"band")
                 readBand();
             else
-                fail(QStringLiteral("unknown element <%1>").arg(xml.name()));
+                fail(platform::programMessage("templateUnknownElement").arg(xml.name()));
         }
         if (xml.hasError())
             fail(xml.errorString());
@@ -42,7 +43,7 @@ private:
 
     [[noreturn]] void fail(const QString &what)
     {
-        throw ReportError(QStringLiteral("Report template \"%1\" is not valid (line %2): %3")
+        throw ReportError(platform::programMessage("reportTemplateInvalid")
                               .arg(sourceName)
                               .arg(xml.lineNumber())
                               .arg(what));
@@ -63,7 +64,7 @@ private:
         bool ok = false;
         const double result = value.toDouble(&ok);
         if (!ok)
-            fail(QStringLiteral("attribute %1=\"%2\" is not a number").arg(name).arg(value));
+            fail(platform::programMessage("templateNotANumber").arg(name).arg(value));
         return result;
     }
 
@@ -78,7 +79,7 @@ private:
             return true;
         if (value == u"false")
             return false;
-        fail(QStringLiteral("attribute %1 must be true or false").arg(name));
+        fail(platform::programMessage("templateNotTrueOrFalse").arg(name));
     }
 
     QColor color(QStringView name, const QColor &fallback)
@@ -88,7 +89,7 @@ private:
             return fallback;
         const QColor result = QColor::fromString(value);
         if (!result.isValid())
-            fail(QStringLiteral("attribute %1=\"%2\" is not a colour").arg(name).arg(value));
+            fail(platform::programMessage("templateNotAColour").arg(name).arg(value));
         return result;
     }
 
@@ -99,14 +100,14 @@ private:
         page.heightMm = number(u"height", page.heightMm);
         const QString orientation = text(u"orientation", QStringLiteral("portrait"));
         if (orientation != u"portrait" && orientation != u"landscape")
-            fail(QStringLiteral("orientation must be portrait or landscape"));
+            fail(platform::programMessage("templateOrientation"));
         page.orientation = orientation == u"landscape" ? QPageLayout::Landscape : QPageLayout::Portrait;
         page.leftMm = number(u"left", page.leftMm);
         page.topMm = number(u"top", page.topMm);
         page.rightMm = number(u"right", page.rightMm);
         page.bottomMm = number(u"bottom", page.bottomMm);
         if (page.widthMm <= 0 || page.heightMm <= 0 || page.printableUnits().isEmpty())
-            fail(QStringLiteral("the page leaves no room inside its margins"));
+            fail(platform::programMessage("templatePageWithoutRoom"));
         xml.skipCurrentElement();
     }
 
@@ -118,7 +119,7 @@ private:
         if (!text(u"size").isEmpty()) {
             const double size = number(u"size");
             if (size <= 0)
-                fail(QStringLiteral("a font size must be positive"));
+                fail(platform::programMessage("templateFontSize"));
             style.font.setPixelSize(qRound(size));
         }
         style.font.setBold(flag(u"bold", style.font.bold()));
@@ -139,10 +140,10 @@ private:
     {
         while (xml.readNextStartElement()) {
             if (xml.name() != u"style")
-                fail(QStringLiteral("<styles> holds only <style> elements"));
+                fail(platform::programMessage("templateStylesOnly"));
             const QString name = text(u"name");
             if (name.isEmpty())
-                fail(QStringLiteral("a style needs a name"));
+                fail(platform::programMessage("templateStyleWithoutName"));
             layout.styles[name] = readFont(defaultStyle());
             xml.skipCurrentElement();
         }
@@ -163,7 +164,7 @@ private:
             return BandKind::DetailHeader;
         if (type == u"detailData")
             return BandKind::DetailData;
-        fail(QStringLiteral("unknown band type \"%1\"").arg(type));
+        fail(platform::programMessage("templateUnknownBandType").arg(type));
     }
 
     void readBand()
@@ -177,12 +178,12 @@ private:
         band.onFirstRow = flag(u"onFirstRow", true);
         band.reprintOnNewPage = flag(u"reprintOnNewPage");
         if (band.isData() && band.dataset.isEmpty())
-            fail(QStringLiteral("a data band needs a dataset"));
+            fail(platform::programMessage("templateBandWithoutDataset"));
         const bool ofDetail = band.kind == BandKind::DetailData || band.kind == BandKind::DetailHeader;
         if (ofDetail && !layout.band(BandKind::MasterData))
-            fail(QStringLiteral("a detail band must follow a master band"));
+            fail(platform::programMessage("templateDetailWithoutMaster"));
         if (layout.band(band.kind))
-            fail(QStringLiteral("a template holds at most one band of each type"));
+            fail(platform::programMessage("templateBandTwice"));
         while (xml.readNextStartElement())
             band.objects.push_back(readObject());
         layout.bands.push_back(std::move(band));
@@ -193,7 +194,7 @@ private:
         object.name = text(u"name");
         object.rect = QRectF(mm(u"left"), mm(u"top"), mm(u"width"), mm(u"height"));
         if (object.rect.width() < 0 || object.rect.height() < 0)
-            fail(QStringLiteral("object %1 has a negative size").arg(object.name));
+            fail(platform::programMessage("templateNegativeSize").arg(object.name));
     }
 
     Qt::Alignment alignment()
@@ -209,7 +210,7 @@ private:
         else if (horizontal == u"justify")
             result |= Qt::AlignJustify;
         else
-            fail(QStringLiteral("halign must be left, center, right or justify"));
+            fail(platform::programMessage("templateHorizontalAlignment"));
         const QString vertical = text(u"valign", QStringLiteral("top"));
         if (vertical == u"top")
             result |= Qt::AlignTop;
@@ -218,7 +219,7 @@ private:
         else if (vertical == u"bottom")
             result |= Qt::AlignBottom;
         else
-            fail(QStringLiteral("valign must be top, center or bottom"));
+            fail(platform::programMessage("templateVerticalAlignment"));
         return result;
     }
 
@@ -238,7 +239,7 @@ private:
             else if (side == u"all")
                 lines.left = lines.top = lines.right = lines.bottom = true;
             else
-                fail(QStringLiteral("unknown frame side \"%1\"").arg(side));
+                fail(platform::programMessage("templateUnknownFrameSide").arg(side));
         }
         lines.width = number(u"frameWidth", 1.0);
         lines.color = color(u"frameColor", Qt::black);
@@ -252,7 +253,7 @@ private:
         if (!styleName.isEmpty()) {
             const auto found = layout.styles.find(styleName);
             if (found == layout.styles.end())
-                fail(QStringLiteral("unknown style \"%1\"").arg(styleName));
+                fail(platform::programMessage("templateUnknownStyle").arg(styleName));
             base = found->second;
         }
         object.style = readFont(base);
@@ -287,7 +288,7 @@ private:
             object.dataset = text(u"dataset");
             object.field = text(u"field");
             if (object.dataset.isEmpty() != object.field.isEmpty())
-                fail(QStringLiteral("picture %1 needs both dataset and field, or neither").arg(object.name));
+                fail(platform::programMessage("templatePictureField").arg(object.name));
             object.keepAspectRatio = flag(u"keepAspectRatio", true);
             object.frame = frame();
         } else if (element == u"line" || element == u"frame") {
@@ -301,10 +302,10 @@ private:
             object.endColor = color(u"end", Qt::white);
             const QString direction = text(u"direction", QStringLiteral("vertical"));
             if (direction != u"vertical" && direction != u"horizontal")
-                fail(QStringLiteral("direction must be vertical or horizontal"));
+                fail(platform::programMessage("templateGradientDirection"));
             object.gradientDirection = direction == u"vertical" ? Qt::Vertical : Qt::Horizontal;
         } else {
-            fail(QStringLiteral("unknown object <%1>").arg(element));
+            fail(platform::programMessage("templateUnknownObject").arg(element));
         }
         xml.skipCurrentElement();
         return object;
@@ -317,10 +318,10 @@ ReportLayout TemplateLoader::loadFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.exists())
-        throw ReportError(QStringLiteral("Cannot find the report template \"%1\".").arg(fileName));
+        throw ReportError(platform::programMessage("reportTemplateMissing").arg(fileName));
     if (!file.open(QIODevice::ReadOnly))
         throw ReportError(
-            QStringLiteral("Cannot read the report template \"%1\": %2").arg(fileName, file.errorString()));
+            platform::programMessage("reportTemplateUnreadable").arg(fileName, file.errorString()));
     return loadText(file.readAll(), fileName);
 }
 

@@ -13,6 +13,7 @@ QEV_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-charts-dev qt6-serialport-dev
   libqt6opengl6-dev libgl-dev qt6-qpa-plugins
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev firebird3.0-server
+  qt6-translations-l10n
   libzip-dev libjpeg-dev fonts-dejavu-core
   python3 python3-xlrd python3-odf poppler-utils xvfb xauth
   dpkg-dev desktop-file-utils appstream

@@ -1,6 +1,7 @@
 #include "Catalog.h"
 
 #include "DatabaseError.h"
+#include "ProgramMessages.h"
 #include "SqlStatement.h"
 
 namespace store
@@ -64,11 +65,8 @@ void ColumnInfo::checkFits(const QVariant &value, const QString &owner) const
         return;
     const qsizetype length = characterCount(value.toString());
     if (length > characterLength)
-        throw DatabaseError(QStringLiteral("The text for %1 of %2 is %3 characters long; it may "
-                                           "have at most %4 characters. Nothing was saved.")
-                                .arg(name, owner)
-                                .arg(length)
-                                .arg(characterLength));
+        throw DatabaseError(
+            platform::programMessage("textTooLong").arg(name, owner).arg(length).arg(characterLength));
 }
 
 const ColumnInfo *TableInfo::column(const QString &columnName) const
@@ -107,7 +105,7 @@ ProcedureInfo Catalog::procedure(const QString &procedureName)
 TableInfo Catalog::readTable(const QString &tableName)
 {
     const QSqlDatabase database = QSqlDatabase::database(connectionName_, false);
-    const QString operation = QStringLiteral("Reading the columns of table %1").arg(tableName);
+    const QString operation = platform::programMessage("readingTableColumns").arg(tableName);
     TableInfo info;
     info.name = tableName;
     for (const QVariantList &row : SqlStatement::select(database, columnsSql, {tableName}, operation).rows)
@@ -121,12 +119,9 @@ TableInfo Catalog::readTable(const QString &tableName)
 ProcedureInfo Catalog::readProcedure(const QString &procedureName)
 {
     const QSqlDatabase database = QSqlDatabase::database(connectionName_, false);
-    const QString operation = QStringLiteral("Reading the parameters of procedure %1").arg(procedureName);
+    const QString operation = platform::programMessage("readingProcedureParameters").arg(procedureName);
     if (SqlStatement::select(database, procedureExistsSql, {procedureName}, operation).rows.isEmpty())
-        throw DatabaseError(
-            QStringLiteral("The database has no procedure %1. The database file may be damaged "
-                           "or belong to another program.")
-                .arg(procedureName));
+        throw DatabaseError(platform::programMessage("databaseWithoutProcedure").arg(procedureName));
     ProcedureInfo info;
     info.name = procedureName;
     for (const QVariantList &row :

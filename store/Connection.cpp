@@ -58,7 +58,7 @@ void Connection::open(const DatabaseAddress &address)
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName_);
         if (!database.isValid())
-            throw DatabaseError(QStringLiteral("The Firebird driver of Qt (QIBASE) is not installed."));
+            throw DatabaseError(platform::programMessage("databaseDriverMissing"));
         database.setDatabaseName(address.connectionString());
         database.setUserName(address.user);
         database.setPassword(address.password);
@@ -99,7 +99,7 @@ bool Connection::isOpen() const
 QSqlDatabase Connection::database() const
 {
     if (!isOpen())
-        throw DatabaseError(QStringLiteral("The database is not open."));
+        throw DatabaseError(platform::programMessage("databaseNotOpen"));
     return QSqlDatabase::database(connectionName_, false);
 }
 
@@ -116,7 +116,7 @@ DatabaseAddress Connection::address() const
 Catalog &Connection::catalog()
 {
     if (!catalog_)
-        throw DatabaseError(QStringLiteral("The database is not open."));
+        throw DatabaseError(platform::programMessage("databaseNotOpen"));
     return *catalog_;
 }
 
@@ -124,7 +124,7 @@ void Connection::beginTransaction()
 {
     QSqlDatabase db = database();
     if (!db.transaction())
-        throw DatabaseError::fromSqlError(QStringLiteral("Starting a transaction"), db.lastError());
+        throw DatabaseError::fromSqlError(platform::programMessage("startingTransaction"), db.lastError());
     transactionId_ = ++lastTransactionId_;
 }
 
@@ -136,7 +136,7 @@ void Connection::commitTransaction()
         return;
     const QSqlError error = db.lastError();
     db.rollback();
-    throw DatabaseError::fromSqlError(QStringLiteral("Committing the transaction"), error);
+    throw DatabaseError::fromSqlError(platform::programMessage("committingTransaction"), error);
 }
 
 void Connection::rollbackTransaction()
@@ -144,7 +144,7 @@ void Connection::rollbackTransaction()
     QSqlDatabase db = database();
     transactionId_ = 0;
     if (!db.rollback())
-        throw DatabaseError::fromSqlError(QStringLiteral("Rolling back the transaction"), db.lastError());
+        throw DatabaseError::fromSqlError(platform::programMessage("rollingBackTransaction"), db.lastError());
 }
 
 quint64 Connection::transactionId() const

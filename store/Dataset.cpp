@@ -62,7 +62,7 @@ void Dataset::openTable(const QString &tableName, const QString &keyField)
     close();
     const std::optional<TableInfo> table = connection_.catalog().table(tableName);
     if (!table || !table->column(keyField))
-        throw DatabaseError(QStringLiteral("%1: the database has no table %2 with a column %3.")
+        throw DatabaseError(platform::programMessage("databaseWithoutTable")
                                 .arg(label(), tableName.toUpper(), keyField.toUpper()));
     sql_ = QStringLiteral("select * from %1 order by %2").arg(table->name, keyField.toUpper());
     tableSql_ = QStringLiteral("select %1 from %2 order by %3")
@@ -104,7 +104,7 @@ QVariantList Dataset::parameterValues(const QStringList &names) const
     for (const QString &name : names) {
         const auto found = params_.constFind(name);
         if (found == params_.cend())
-            throw DatabaseError(QStringLiteral("%1: the parameter %2 has no value.").arg(label(), name));
+            throw DatabaseError(platform::programMessage("parameterWithoutValue").arg(label(), name));
         values.append(*found);
     }
     return values;
@@ -115,9 +115,9 @@ void Dataset::open()
     close();
     resolveTable();
     const NamedParameters statement = NamedParameters::parse(selectText());
-    QueryRows result =
-        SqlStatement::select(connection_.database(), statement.positionalSql,
-                             parameterValues(statement.names), QStringLiteral("Opening %1").arg(label()));
+    QueryRows result = SqlStatement::select(connection_.database(), statement.positionalSql,
+                                            parameterValues(statement.names),
+                                            platform::programMessage("openingDataSet").arg(label()));
     fieldNames_ = result.fieldNames;
     rows_ = std::move(result.rows);
     fieldIndexes_.clear();
@@ -218,10 +218,7 @@ void Dataset::setRecNo(int row)
 {
     requireActive();
     if (row < 0 || row >= rows_.size())
-        throw DatabaseError(QStringLiteral("%1: there is no row %2 (the data set has %3 rows).")
-                                .arg(label())
-                                .arg(row)
-                                .arg(rows_.size()));
+        throw DatabaseError(platform::programMessage("noSuchRow").arg(label()).arg(row).arg(rows_.size()));
     postIfEditing();
     eof_ = false;
     if (row != current_)
@@ -336,7 +333,7 @@ QByteArray Dataset::readBlob(int column) const
         QStringLiteral("select %1 from %2 where %3 = ?").arg(fieldNames_.at(column), table_->name, keyField_);
     const QueryRows result =
         SqlStatement::select(connection_.database(), sql, {key},
-                             QStringLiteral("Reading %1 of %2").arg(fieldNames_.at(column), label()));
+                             platform::programMessage("readingField").arg(fieldNames_.at(column), label()));
     const QByteArray bytes = result.rows.isEmpty() ? QByteArray() : result.rows.first().first().toByteArray();
     blobCache_ = {key, column, bytes};
     return bytes;
@@ -357,7 +354,7 @@ bool Dataset::isEditing() const
 void Dataset::setValue(const QString &field, const QVariant &value)
 {
     if (!editing_)
-        throw DatabaseError(QStringLiteral("%1: the row is not being edited.").arg(label()));
+        throw DatabaseError(platform::programMessage("rowNotBeingEdited").arg(label()));
     const int column = fieldIndex(field);
     if (const ColumnInfo *info = table_->column(fieldNames_.at(column)))
         info->checkFits(value, QStringLiteral("%1 (%2)").arg(table_->name, label()));
@@ -368,12 +365,10 @@ void Dataset::loadBlobFromFile(const QString &field, const QString &filePath)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
-        throw DatabaseError(
-            QStringLiteral("Cannot read the file \"%1\": %2").arg(filePath, file.errorString()));
+        throw DatabaseError(platform::programMessage("fileUnreadable").arg(filePath, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw DatabaseError(
-            QStringLiteral("Cannot read the file \"%1\": %2").arg(filePath, file.errorString()));
+        throw DatabaseError(platform::programMessage("fileUnreadable").arg(filePath, file.errorString()));
     setValue(field, bytes);
 }
 
@@ -392,7 +387,7 @@ void Dataset::post()
         const QString sql = QStringLiteral("update %1 set %2 where %3 = ?")
                                 .arg(table_->name, assignments.join(QStringLiteral(", ")), keyField_);
         const int changed = SqlStatement::execute(connection_.database(), sql, values,
-                                                  QStringLiteral("Saving the row of %1").arg(label()));
+                                                  platform::programMessage("savingRow").arg(label()));
         if (changed == 0)
             throw DatabaseError(platform::programMessage("rowDeletedElsewhere"));
         QVariantList &row = rows_[current_];
@@ -418,7 +413,7 @@ void Dataset::deleteRecord()
     cancel();
     const QString sql = QStringLiteral("delete from %1 where %2 = ?").arg(table_->name, keyField_);
     SqlStatement::execute(connection_.database(), sql, {keyValue()},
-                          QStringLiteral("Deleting the row of %1").arg(label()));
+                          platform::programMessage("deletingRow").arg(label()));
     rows_.removeAt(current_);
     blobCache_ = {};
     if (rows_.isEmpty())
@@ -428,35 +423,33 @@ void Dataset::deleteRecord()
 
 QString Dataset::label() const
 {
-    return objectName().isEmpty() ? QStringLiteral("the data set") : objectName();
+    return objectName().isEmpty() ? platform::programMessage("unnamedDataSet") : objectName();
 }
 
 void Dataset::requireActive() const
 {
     if (!active_)
-        throw DatabaseError(QStringLiteral("%1 is not open.").arg(label()));
+        throw DatabaseError(platform::programMessage("dataSetNotOpen").arg(label()));
 }
 
 void Dataset::requireRow() const
 {
     requireActive();
     if (current_ < 0)
-        throw DatabaseError(QStringLiteral("%1 has no current row.").arg(label()));
+        throw DatabaseError(platform::programMessage("dataSetWithoutCurrentRow").arg(label()));
 }
 
 void Dataset::requireUpdatable() const
 {
     if (!table_ || keyField_.isEmpty())
-        throw DatabaseError(
-            QStringLiteral("%1 cannot be changed: its rows do not come from one table with a key.")
-                .arg(label()));
+        throw DatabaseError(platform::programMessage("dataSetNotChangeable").arg(label()));
 }
 
 int Dataset::fieldIndex(const QString &field) const
 {
     const auto found = fieldIndexes_.constFind(field.toUpper());
     if (found == fieldIndexes_.cend())
-        throw DatabaseError(QStringLiteral("%1 has no field %2.").arg(label(), field));
+        throw DatabaseError(platform::programMessage("dataSetWithoutField").arg(label(), field));
     return *found;
 }
 

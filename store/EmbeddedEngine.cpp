@@ -1,6 +1,7 @@
 #include "EmbeddedEngine.h"
 
 #include "DatabaseError.h"
+#include "ProgramMessages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,10 +28,7 @@ void checkPrivate(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isSymLink() || !info.isDir() || info.ownerId() != ::getuid() || !info.isWritable())
-        throw DatabaseError(
-            QStringLiteral("The folder \"%1\" for the database engine's lock files is not a "
-                           "writable folder of the current user. Remove it and start the program again.")
-                .arg(path));
+        throw DatabaseError(platform::programMessage("databaseLockFolder").arg(path));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "ProgramMessages.h"
 #include "SqlStatement.h"
 
 namespace store
@@ -12,7 +13,7 @@ bool ImportLock::take(Connection &connection)
     try {
         SqlStatement::select(connection.database(),
                              QStringLiteral("select IDDEV from ZRVDEVICES where IDDEV = 3 with lock"), {},
-                             QStringLiteral("Waiting for another program's import"));
+                             platform::programMessage("waitingForImport"));
         return true;
     } catch (const DatabaseError &error) {
         const QString message = error.message();

@@ -96,7 +96,7 @@ QList<ObjectImport::StoredAnimal> ObjectImport::animalsInSlot(const InstrumentOb
         connection_.database(),
         QStringLiteral("select IDOB, NAZWA_DEV from OBIEKTY where IDDEV = ? and IDO_INDEV = ? "
                        "order by IDOB desc"),
-        {object.device, object.slot}, QStringLiteral("Looking up the animals of slot %1").arg(object.slot));
+        {object.device, object.slot}, platform::programMessage("lookingUpSlotAnimals").arg(object.slot));
     QList<StoredAnimal> animals;
     for (const QVariantList &row : rows.rows)
         animals.append({row.at(0).toInt(), row.at(1).toString()});
@@ -116,7 +116,7 @@ ObjectImport::animalWithReadingsInCommon(const QList<StoredAnimal> &animals, con
         connection_.database(),
         QStringLiteral("select W.IDOB, W.DATACZAS, W.DANE2, W.DANE3 from WYNIKI W "
                        "join OBIEKTY O on O.IDOB = W.IDOB where O.IDDEV = ? and O.IDO_INDEV = ?"),
-        {object.device, object.slot}, QStringLiteral("Reading the results of slot %1").arg(object.slot));
+        {object.device, object.slot}, platform::programMessage("readingSlotResults").arg(object.slot));
     std::set<int> sharing;
     for (const QVariantList &row : stored.rows) {
         if (incoming.count(readingKey(row.at(1).toDateTime(), row.at(2).toDouble(), row.at(3).toLongLong())))
@@ -141,7 +141,7 @@ std::optional<ObjectImport::StoredAnimal> ObjectImport::newestNamesake(const QLi
 
 void ObjectImport::rename(int objectId, const QString &name)
 {
-    const QString operation = QStringLiteral("Renaming an animal");
+    const QString operation = platform::programMessage("renamingAnimal");
     if (const std::optional<TableInfo> objects = connection_.catalog().table(QStringLiteral("OBIEKTY")))
         if (const ColumnInfo *column = objects->column(QStringLiteral("NAZWA_DEV")))
             column->checkFits(name, operation);

@@ -1,6 +1,7 @@
 #include "SchemaScript.h"
 
 #include "DatabaseError.h"
+#include "ProgramMessages.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -38,7 +39,7 @@ public:
             }
         }
         if (!statement.trimmed().isEmpty())
-            throw DatabaseError(QStringLiteral("The schema script ends inside the statement \"%1\".")
+            throw DatabaseError(platform::programMessage("schemaScriptUnfinished")
                                     .arg(statement.trimmed().left(60)));
         return {};
     }
@@ -82,7 +83,7 @@ QString SchemaScript::text()
 {
     QFile file(QStringLiteral(":/store/schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
-        throw DatabaseError(QStringLiteral("The program lacks its database schema."));
+        throw DatabaseError(platform::programMessage("schemaMissing"));
     return QString::fromUtf8(file.readAll());
 }
 

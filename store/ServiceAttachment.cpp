@@ -1,6 +1,7 @@
 #include "ServiceAttachment.h"
 
 #include "DatabaseError.h"
+#include "ProgramMessages.h"
 #include "FirebirdStatus.h"
 #include "ParameterBlock.h"
 
@@ -76,7 +77,7 @@ void ServiceAttachment::query(char item)
     if (status.failed())
         throw DatabaseError(status.message());
     if (buffer_[0] != item)
-        throw DatabaseError(QStringLiteral("The engine's services manager answered in an unexpected form."));
+        throw DatabaseError(platform::programMessage("servicesAnswerUnexpected"));
 }
 
 void ServiceAttachment::startBackupToClient(const QString &databasePath)

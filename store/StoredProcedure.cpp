@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "ProgramMessages.h"
 #include "SqlStatement.h"
 
 #include <QSqlError>
@@ -36,14 +37,13 @@ const ColumnInfo &StoredProcedure::inputAt(int position)
 {
     const auto &inputs = info().inputs;
     if (position < 1 || position > inputs.size())
-        throw DatabaseError(
-            QStringLiteral("Procedure %1 has no input parameter at position %2.").arg(name_).arg(position));
+        throw DatabaseError(platform::programMessage("procedureWithoutInput").arg(name_).arg(position));
     return inputs.at(position - 1);
 }
 
 void StoredProcedure::setParam(int position, const QVariant &value)
 {
-    inputAt(position).checkFits(value, QStringLiteral("procedure %1").arg(name_));
+    inputAt(position).checkFits(value, platform::programMessage("procedureName").arg(name_));
     inputs_[position - 1] = value;
 }
 
@@ -86,15 +86,14 @@ void StoredProcedure::executePrepared(quint64 transactionId)
 
 QString StoredProcedure::operation() const
 {
-    return QStringLiteral("Running procedure %1").arg(name_);
+    return platform::programMessage("runningProcedure").arg(name_);
 }
 
 QVariant StoredProcedure::output(int position) const
 {
     const int index = position - 1 - (info_ ? static_cast<int>(info_->inputs.size()) : 0);
     if (!info_ || index < 0 || index >= info_->outputs.size())
-        throw DatabaseError(
-            QStringLiteral("Procedure %1 has no output parameter at position %2.").arg(name_).arg(position));
+        throw DatabaseError(platform::programMessage("procedureWithoutOutput").arg(name_).arg(position));
     return index < outputs_.size() ? outputs_.at(index) : QVariant();
 }
 

@@ -49,6 +49,7 @@ private slots:
     void languageChangeTakesEffectAtNextShowing();
     void linksOpenTheirAddress_data();
     void linksOpenTheirAddress();
+    void linksFollowTheKeyboard();
     void languageOutsideTheSixOpensNoPerLanguagePage();
     void perLanguageAddressesDiffer();
 };
@@ -136,6 +137,37 @@ void TestContactWindow::linksOpenTheirAddress()
 
     QTest::mouseClick(clicked, Qt::LeftButton);
     QCOMPARE(shell.openedAddresses(), QStringList{address});
+}
+
+// Tab reaches every link shown, and none of the hidden twins; Enter and
+// Space follow the link that has the focus.
+void TestContactWindow::linksFollowTheKeyboard()
+{
+    platform::FakeShellOpen shell;
+    TFormKontakt window;
+    window.setLanguageNumberSource([] { return German; });
+    QList<QWidget *> reached;
+    execWhile(window, [&] {
+        window.BitBtn1->setFocus();
+        for (int press = 0; press < 20 && !reached.contains(window.focusWidget()); ++press) {
+            reached << window.focusWidget();
+            QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+        }
+        window.Image2->setFocus();
+        QTest::keyClick(window.Image2, Qt::Key_Space);
+        window.Label4->setFocus();
+        QTest::keyClick(window.Label4, Qt::Key_Return);
+        window.BitBtn1->click();
+    });
+
+    const QList<QWidget *> links{window.Image6, window.Label4,    window.Image3, window.Label3int,
+                                 window.Image2, window.Label2int, window.Image4, window.Image5,
+                                 window.Image8, window.Image1};
+    for (QWidget *link : links)
+        QVERIFY2(reached.contains(link), qPrintable(link->objectName()));
+    QVERIFY(!reached.contains(window.Label3pl));
+    QVERIFY(!reached.contains(window.Label2pl));
+    QCOMPARE(shell.openedAddresses(), (QStringList{maker::dogSiteAddress(German), maker::mailtoAddress()}));
 }
 
 void TestContactWindow::languageOutsideTheSixOpensNoPerLanguagePage()

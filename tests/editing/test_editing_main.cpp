@@ -10,6 +10,7 @@
 
 std::unique_ptr<QObject> makeMainWindowEditingTest();
 std::unique_ptr<QObject> makeMainWindowContactTest();
+std::unique_ptr<QObject> makeMainWindowKeyboardTest();
 
 int main(int argc, char *argv[])
 {
@@ -23,7 +24,8 @@ int main(int argc, char *argv[])
     setProgramPictureFolder(QStringLiteral(QEV_RESOURCES_DIR "/pictures"));
 
     int failures = 0;
-    for (const auto &test : {makeMainWindowEditingTest(), makeMainWindowContactTest()})
+    for (const auto &test :
+         {makeMainWindowEditingTest(), makeMainWindowContactTest(), makeMainWindowKeyboardTest()})
         failures += QTest::qExec(test.get(), argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -55,6 +55,7 @@ const QString PolishWindow = QStringLiteral("[TestWindow]\n"
                                             "Search.placeholderText=Szukaj\n"
                                             "actDelete.text=Usuń\n"
                                             "Grid.column.NAME=Nazwa\n"
+                                            "Grid.accessibleName=Imiona\n"
                                             "[lexicon DesignedLexicon1]\n"
                                             "0=Pierwszy\n");
 
@@ -90,6 +91,7 @@ public:
         grid = new QTableView(this);
         grid->setObjectName(QStringLiteral("Grid"));
         grid->setModel(&model);
+        grid->setAccessibleName(QStringLiteral("Names"));
         layout->addWidget(grid);
         dialog = new QDialog(this);
         auto *dialogLabel = new QLabel(QStringLiteral("Caption"), dialog);
@@ -383,6 +385,7 @@ void TestLanguageEngine::clientTranslatesNamedControlsAndBack()
     QCOMPARE(window.search->text(), QStringLiteral("user text"));
     QCOMPARE(window.action->text(), QStringLiteral("Usuń"));
     QCOMPARE(window.model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nazwa"));
+    QCOMPARE(window.grid->accessibleName(), QStringLiteral("Imiona"));
     QCOMPARE(window.untranslated->text(), QStringLiteral("Not in the file"));
 
     engine.Translate(QStringLiteral("de")); // a language without this window's texts
@@ -394,6 +397,7 @@ void TestLanguageEngine::clientTranslatesNamedControlsAndBack()
     QCOMPARE(window.go->text(), QStringLiteral("Go on"));
     QCOMPARE(window.action->text(), QStringLiteral("Delete"));
     QCOMPARE(window.model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    QCOMPARE(window.grid->accessibleName(), QStringLiteral("Names"));
 }
 
 void TestLanguageEngine::clientLeavesTextsTheProgramChanged()
@@ -439,10 +443,11 @@ void TestLanguageEngine::clientRecordsNeitherDataLabelsNorOtherWindows()
         keys << text.key + u'=' + text.english;
     keys.sort();
 
-    QCOMPARE(keys, (QStringList{"Caption.text=Caption", "Caption.toolTip=Hint", "Data.text=Not yet read",
-                                "Form.windowTitle=Test window", "Frame.title=Frame", "Go.text=Go on",
-                                "Grid.column.NAME=Name", "Other.text=Not in the file",
-                                "Search.placeholderText=Search", "actDelete.text=Delete"}));
+    QCOMPARE(keys,
+             (QStringList{"Caption.text=Caption", "Caption.toolTip=Hint", "Data.text=Not yet read",
+                          "Form.windowTitle=Test window", "Frame.title=Frame", "Go.text=Go on",
+                          "Grid.accessibleName=Names", "Grid.column.NAME=Name", "Other.text=Not in the file",
+                          "Search.placeholderText=Search", "actDelete.text=Delete"}));
     client.translate(); // without an engine the design texts stay
     QCOMPARE(window.dialogCaption->text(), QStringLiteral("Caption"));
 }

@@ -10,6 +10,7 @@
 #include "MainUniQEV.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -64,6 +65,9 @@ private slots:
     void failedStoreSkipsBannerAndFocus();
     void languageNumberFollowsTheSelection_data();
     void languageNumberFollowsTheSelection();
+    void startUpFailureSpeaksTheSystemLanguage();
+    void storedChoiceWinsOverTheSystemLanguage_data();
+    void storedChoiceWinsOverTheSystemLanguage();
 };
 
 void TestMainWindowLanguage::pickingPolishIsStoredAndComesBackAfterRestart()
@@ -129,7 +133,7 @@ void TestMainWindowLanguage::storedPositionOutsideTheListGivesEnglish()
     QCOMPARE(window->GetActLangNbr(), 0);
     QCOMPARE(window->GetActLangNbr(), 0);
     QCOMPARE(bannerSeen(*window), window->imgEN);
-    QCOMPARE(window->btnRaport->text(), QStringLiteral("Report"));
+    QCOMPARE(window->btnRaport->text(), QStringLiteral("&Report"));
 }
 
 void TestMainWindowLanguage::furtherLanguageShowsItsTextsWithNumberZero()
@@ -189,6 +193,61 @@ void TestMainWindowLanguage::languageNumberFollowsTheSelection()
 
     QCOMPARE(window.GetActLangNbr(), number);
     QCOMPARE(window.GetActLangNbr(), number);
+}
+
+// The user's system says Polish while the test runs; the default locale
+// stands for it.
+class PolishSystem
+{
+public:
+    PolishSystem() { QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland)); }
+    ~PolishSystem() { QLocale::setDefault(QLocale::system()); }
+};
+
+// The language is kept in the database; when that cannot be opened, the
+// message is in the language of the user's system.
+void TestMainWindowLanguage::startUpFailureSpeaksTheSystemLanguage()
+{
+    const PolishSystem polishSystem;
+    ProgramFolder folder;
+    folder.writeFile(QStringLiteral("ZRVbase.fb"), QByteArray("no database of ours\n").repeated(100));
+    TMainUniQEVForm window(folder.path(), folder.stateFile());
+
+    QString message;
+    try {
+        window.FormShow();
+    } catch (const store::DatabaseError &error) {
+        message = error.message();
+    }
+
+    QVERIFY2(message.startsWith(QStringLiteral("Plik bazy danych „")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("jest uszkodzony")), qPrintable(message));
+    QCOMPARE(window.btnRaport->text(), polishText(QStringLiteral("btnRaport.text")));
+    QCOMPARE(window.GetActLangNbr(), 1);
+    QCOMPARE(bannerSeen(window), window.imgPL);
+}
+
+void TestMainWindowLanguage::storedChoiceWinsOverTheSystemLanguage_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("English stored") << 0 << QStringLiteral("en - English");
+    QTest::newRow("French stored") << 3 << QStringLiteral("fr");
+    QTest::newRow("outside the list") << 6 << QStringLiteral("en - English");
+}
+
+void TestMainWindowLanguage::storedChoiceWinsOverTheSystemLanguage()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, code);
+    const PolishSystem polishSystem;
+    ProgramFolder folder;
+    folder.runSql(QStringLiteral("update KONFIGURACJA set LANG = %1;").arg(stored));
+
+    auto window = startProgram(folder);
+
+    QCOMPARE(window->LangManEngine1->currentLanguage().isoCode, code);
+    QCOMPARE(window->GetActLangNbr(), code == QLatin1String("fr") ? 3 : 0);
 }
 
 std::unique_ptr<QObject> makeMainWindowLanguageTest()

@@ -1,19 +1,11 @@
-#include "ProgramFolder.h"
+#include "ShownWindows.h"
 
 #include "LanguageEngine.h"
 #include "MainUniQEV.h"
-#include "ProgramFont.h"
-#include "ReportEngine.h"
-#include "ReportPreview.h"
-#include "UEditMyName.h"
-#include "UnChart.h"
-#include "UnProgres.h"
-#include "UnPytanie.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLayout>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QTableView>
@@ -32,65 +24,6 @@ const QStringList TextCarriers = {QStringLiteral("LabTooLong"), QStringLiteral("
 
 // Qt's common style keeps this much room between a button's picture and its text.
 constexpr int PictureToTextSpacing = 4;
-
-// The translated windows as the program shows them: the application font of
-// the program, the main window started on a database at its design size, the
-// small windows beside it and the report preview on a small screen.
-class ShownWindows
-{
-public:
-    ShownWindows() : oldFont(QApplication::font())
-    {
-        QApplication::setFont(programFont(12));
-        main = std::make_unique<TMainUniQEVForm>(folder.path(), folder.stateFile());
-        textEntry = new TFormEditName(main.get());
-        chart = new TWykresForm(main.get());
-        progress = new TProgresForm(main.get());
-        confirmation = new TPytForm(main.get());
-        preview = std::make_unique<report::ReportPreview>(reports, main.get());
-        preview->resize(1024, 768);
-        for (QWidget *window : all()) {
-            window->show();
-            if (window->layout())
-                window->layout()->activate();
-        }
-        QApplication::processEvents();
-    }
-
-    ~ShownWindows()
-    {
-        preview.reset();
-        main.reset();
-        QApplication::setFont(oldFont);
-    }
-
-    QList<QWidget *> all() const
-    {
-        return {main.get(), textEntry, chart, progress, confirmation, preview.get()};
-    }
-
-    // Switches by the code's list position, as the flag list does; the
-    // design language's code is the long form "en - English".
-    void switchTo(const QString &code)
-    {
-        platform::LanguageEngine &engine = *main->LangManEngine1;
-        for (int position = 0; position < engine.count(); ++position) {
-            if (engine.GetISOCode(position).left(2) == code)
-                engine.Translate(engine.GetISOCode(position));
-        }
-        QApplication::processEvents();
-    }
-
-    ProgramFolder folder;
-    QFont oldFont;
-    std::unique_ptr<TMainUniQEVForm> main;
-    TFormEditName *textEntry;
-    TWykresForm *chart;
-    TProgresForm *progress;
-    TPytForm *confirmation;
-    report::ReportEngine reports;
-    std::unique_ptr<report::ReportPreview> preview;
-};
 
 QString describe(const QWidget &window, const QObject &control, const QString &text, int needed, int room)
 {
@@ -118,7 +51,8 @@ void checkLabels(QWidget &window, QStringList &faults)
             continue;
         const int inset = label->margin() + std::max(label->indent(), 0);
         const QRect room = label->contentsRect().adjusted(inset, inset, -inset, -inset);
-        const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0) |
+                          (label->buddy() ? int(Qt::TextShowMnemonic) : 0);
         const QRect needed = label->fontMetrics().boundingRect(room, flags, label->text());
         if (needed.width() > room.width())
             faults << describe(window, *label, label->text(), needed.width(), room.width());
@@ -140,7 +74,7 @@ void checkButtons(QWidget &window, QStringList &faults)
         const int room =
             button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
         const int picture = button->icon().isNull() ? 0 : button->iconSize().width() + PictureToTextSpacing;
-        const int needed = button->fontMetrics().horizontalAdvance(button->text()) + picture;
+        const int needed = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width() + picture;
         if (needed > room)
             faults << describe(window, *button, button->text(), needed, room);
     }

@@ -8,6 +8,8 @@
 #include "ReportPreview.h"
 #include "UEditMyName.h"
 #include "UnChart.h"
+#include "UnInfo.h"
+#include "UnKontakt.h"
 #include "UnProgres.h"
 #include "UnPytanie.h"
 
@@ -35,11 +37,15 @@ const QStringList TranslatedCodes = {"pl", "de", "fr", "es", "ru"};
 struct TranslatedWindows {
     TranslatedWindows()
         : main(QStringLiteral(QEV_RESOURCES_DIR), stateDir.filePath(QStringLiteral("ZorviQEV.cfp"))),
-          textEntry(&main), chart(&main), progress(&main), confirmation(&main), preview(reports, &main)
+          textEntry(&main), chart(&main), progress(&main), confirmation(&main), information(&main),
+          contact(&main), preview(reports, &main)
     {
     }
 
-    QList<QWidget *> all() { return {&main, &textEntry, &chart, &progress, &confirmation, &preview}; }
+    QList<QWidget *> all()
+    {
+        return {&main, &textEntry, &chart, &progress, &confirmation, &information, &contact, &preview};
+    }
 
     QTemporaryDir stateDir;
     TMainUniQEVForm main;
@@ -47,6 +53,8 @@ struct TranslatedWindows {
     TWykresForm chart;
     TProgresForm progress;
     TPytForm confirmation;
+    TInfoForm information;
+    TFormKontakt contact;
     report::ReportEngine reports;
     report::ReportPreview preview;
 };
@@ -63,7 +71,7 @@ platform::Language languageFile(const QString &code)
     return result.language.value_or(platform::Language{});
 }
 
-// Every text the windows show in English, as "[section] key".
+// Every text the windows and the program show in English, as "[section] key".
 QMap<QString, QString> englishTexts(TranslatedWindows &windows)
 {
     QMap<QString, QString> texts;

@@ -8,6 +8,8 @@ std::unique_ptr<QObject> makeLanguageEngineTest();
 std::unique_ptr<QObject> makeTranslationsTest();
 std::unique_ptr<QObject> makeMainWindowLanguageTest();
 std::unique_ptr<QObject> makeTextsFitTest();
+std::unique_ptr<QObject> makeQtTranslationsTest();
+std::unique_ptr<QObject> makeKeyboardAndAccessTest();
 
 int main(int argc, char **argv)
 {
@@ -18,6 +20,8 @@ int main(int argc, char **argv)
     tests.push_back(makeTranslationsTest());
     tests.push_back(makeMainWindowLanguageTest());
     tests.push_back(makeTextsFitTest());
+    tests.push_back(makeQtTranslationsTest());
+    tests.push_back(makeKeyboardAndAccessTest());
 
     int failures = 0;
     for (const auto &test : tests)
